@@ -1,8 +1,6 @@
 #include "dialogs/border_line_dlg.h"
 
 #include "dialogs/dialog_host.h"
-#include "document/floating_selection.h"
-#include "document/floating_tool_ops.h"
 #include "document/pelmark_doc.h"
 #include "document/selection_mask_doc.h"
 #include "document/undo_actions.h"
@@ -58,10 +56,9 @@ void CBorderLineDlg::OnOK() {
     SetDlgItemInt(kWidthId, m_nWidth);
     tools::BorderDialog().width = m_nWidth;
     TraceBorder(m_nPosition);
-    // The border becomes part of the layer under the selection: the spare
-    // copy and the floating image take it, so a later move carries it.
-    document::RenewSpareCopy(*m_pDoc);
-    document::LiftSelection(*m_pDoc, m_pDoc->m_rcSelection);
+    // The border becomes part of the layer and of the selection lifted
+    // again from it, so the next move carries it and clears the place once.
+    m_pDoc->RefreshSavedLayerCopy();
     m_pDoc->SetModified(true);
     if (host) {
         host->RefreshActiveViewMode(1);

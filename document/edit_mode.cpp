@@ -132,21 +132,7 @@ void CPelmarkDoc::ClearEditLayer() {
 
 void CPelmarkDoc::DeleteSelectionPixels() {
     if (!PushUndo(document::kDeleteSelectionAction, QStringLiteral("选取消除"), true)) return;
-    MemHandle layer = document::CurrentLayerOf(*this);
-    // The spare copy is the layer without the floating selection. A
-    // selection lifted from the layer and not moved yet still fills its
-    // source there: the source goes as on a first move. A pasted block
-    // came from no place of the layer.
-    if (!m_bPasted) document::ClearSourceOnFirstMove(*this);
-    if (layer && m_hLayerBackup && MemSize(layer) == MemSize(m_hLayerBackup))
-        CopyGlobalContents(layer, m_hLayerBackup);
-    document::ClearMask(*this);
-    document::ClearSecondMask(*this);
-    if (m_hFloatImage) MemFree(m_hFloatImage);
-    m_hFloatImage = nullptr;
-    if (m_hFloatMask) MemFree(m_hFloatMask);
-    m_hFloatMask = nullptr;
-    m_rcSelection = {};
+    document::RemoveFloatingSelection(*this);
     SetModifiedFlag(true);
     InvalidateOtherViews(nullptr);
     document::Host().LayersChanged(this);

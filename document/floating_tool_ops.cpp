@@ -86,6 +86,17 @@ void ClearSourceOnFirstMove(CPelmarkDoc& doc) {
     ClearMaskedPixels(doc, 1);
 }
 
+void RemoveFloatingSelection(CPelmarkDoc& doc) {
+    if (!doc.m_bPasted) ClearSourceOnFirstMove(doc);
+    RestoreWholeLayer(doc);
+    ClearMask(doc);
+    ClearSecondMask(doc);
+    FreeFloating(doc);
+    doc.m_rcSelection = {};
+    doc.m_rcFloatTarget = {};
+    doc.m_bPasted = 0;
+}
+
 void BeginFloatingState(CPelmarkDoc& doc, bool liftedFromLayer) {
     SelectionState& st = doc.m_Selection;
     st.firstMovePending = liftedFromLayer ? 1 : 0;
@@ -99,7 +110,7 @@ void BeginFloatingState(CPelmarkDoc& doc, bool liftedFromLayer) {
 }
 
 void LiftFloatingFromCurrentLayer(CPelmarkDoc& doc) {
-    if (!doc.m_hFloatImage || !CurrentLayerOf(doc) || RectEmpty(doc.m_rcSelection)) return;
+    if (!CurrentLayerOf(doc) || RectEmpty(doc.m_rcSelection)) return;
     // A scaled or turned selection is lifted at its mask as the layer shows it.
     if (doc.m_Selection.transformed) {
         if (!SettleTransformedFloating(doc)) return;

@@ -34,15 +34,22 @@ DibRect MoveFloatingBy(CPelmarkDoc& doc, int dx, int dy, bool withLasso);
 // The first move after a lift: the source area becomes index 0 in the spare
 // copy under the mask.
 void ClearSourceOnFirstMove(CPelmarkDoc& doc);
+// The floating selection goes, with its mask (Delete, and cut after its
+// copy): the layer shows what lies under it, the spare copy, where a
+// selection lifted from the layer and not moved yet leaves its source
+// cleared as a first move does; a pasted block came from no place of it.
+void RemoveFloatingSelection(CPelmarkDoc& doc);
 // A new floating selection starts at the selection rectangle, unmoved and
 // unturned. `liftedFromLayer`: its pixels were taken from the current layer,
 // so that the first move clears them there; a pasted block floats above the
 // layer and no move clears anything under it (the caller marks it pasted).
 void BeginFloatingState(CPelmarkDoc& doc, bool liftedFromLayer);
-// Another layer became the current one: the floating selection is lifted
-// again from it at the selection, so that no other layer's pixels are put
-// down into it; the pixels the old layer shows stay there. Nothing without a
-// floating selection or a current layer.
+// Another layer became the current one, or the current one was drawn on
+// under the selection: the selection is lifted again from the layer as it
+// shows now, as a new floating selection, so that no other layer's pixels
+// are put down into it and the next move clears its place once; the pixels
+// an old layer shows stay there. Nothing without a selection rectangle or a
+// current layer.
 void LiftFloatingFromCurrentLayer(CPelmarkDoc& doc);
 
 }  // namespace document

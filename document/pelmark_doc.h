@@ -144,9 +144,9 @@ public:
     uint64_t ContentGeneration() const { return m_nContentGeneration; }
     void NoteContentChange() { m_nContentGeneration = document::NextContentGeneration(); }
 
-    // After the current layer changed, while a selection rectangle exists:
-    // the saved copy of the current layer is taken again and a floating
-    // selection is lifted again from the new current layer.
+    // After the current layer changed, or was drawn on under the selection,
+    // while a selection rectangle exists: the saved copy of the current layer
+    // is taken again and the selection is lifted again from it.
     void RefreshSavedLayerCopy();
 
     // Layer menu commands.

@@ -286,15 +286,8 @@ void CPelmarkView::OnEditCut() {
     // Nothing is cleared unless the picture reached the clipboard.
     if (!doc || !CopySelection()) return;
     if (!doc->PushUndo(document::kCutAction, QStringLiteral("剪切"), true)) return;
-    MemHandle layer = document::CurrentLayerOf(*doc);
-    if (doc->m_nToolId == tools::kRotateTool) document::ClearMaskedPixels(*doc, 0);
-    else if (layer) document::FillMaskedPixels(*doc, layer, 0);
-    // The cut pixels are gone: the floating copy of them must not come back
-    // when the selection is put down.
-    document::FreeFloating(*doc);
-    doc->m_rcSelection = {};
-    doc->m_rcFloatTarget = {};
-    doc->m_bPasted = 0;
+    // What Delete does: the layer keeps what lies under the selection.
+    document::RemoveFloatingSelection(*doc);
     doc->SetModified(true);
     doc->UpdateAllViews(nullptr);
     RecomposeLayers();

@@ -8,6 +8,7 @@
 
 #include "document/display_toggles.h"
 #include "document/floating_selection.h"
+#include "document/floating_tool_ops.h"
 #include "framework/cmd_ui.h"
 #include "document/layer_factory.h"
 #include "document/selection_mask_doc.h"
@@ -41,12 +42,15 @@ public:
         InstallExchangeColorReducer();
         return view;
     }
+    // Lifted from the layer as the selection tool lifts it.
     void Select(const DibRect& r) {
         document::ClearMask(*doc);
         document::MaskFillRect(*doc, r.left, r.top, r.right, r.bottom);
         document::LiftSelection(*doc, r);
         document::LiftFloatingMask(*doc, r.left, r.top, r.right, r.bottom);
         doc->m_rcFloatTarget = doc->m_rcSelection;
+        document::RenewSpareCopy(*doc);
+        document::BeginFloatingState(*doc, true);
         doc->m_nToolId = 551;
     }
     void TearDown() override {

@@ -1,6 +1,7 @@
 // Edits that put a block above the layer or lift a new one while a selection
-// floats (paste, invert, select all), followed by a mouse drag, cursor keys,
-// or the scale tool's Enter and Esc, in the canvas view of a new document;
+// floats (paste, invert, select all, the border line), followed by a mouse
+// drag, cursor keys, or the scale tool's Enter and Esc; Delete and cut of a
+// selection lifted, moved or pasted; in the canvas view of a new document;
 // and copy and paste keeping the pixel indices of the palette they came from.
 // Every pixel is held against a model of what the user did.
 #include <tuple>
@@ -8,10 +9,13 @@
 
 #include <QTest>
 
+#include "dialogs/border_line_dlg.h"
 #include "document/selection_mask_doc.h"
 #include "framework/cmd_ui.h"
+#include "framework/dialog.h"
 #include "framework/program_globals.h"
 #include "imaging/dib_access.h"
+#include "imaging/dib_clipboard.h"
 #include "imaging/dib_geometry.h"
 #include "platform/memory.h"
 #include "tools/drag_state.h"
@@ -36,6 +40,18 @@ constexpr int kHeightControl = 425;
 
 // Palette indices of one layer, rows from the top.
 using Pixels = std::vector<uint8_t>;
+
+size_t at(int x, int y) { return size_t(y * kW + x); }
+
+std::vector<int> Corners(const DibRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+// kW x kH pixels of indices 1..250, no two neighbours alike.
+Pixels Picture() {
+    Pixels picture(size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) picture[at(x, y)] = uint8_t(1 + (x * 7 + y * 13) % 250);
+    return picture;
+}
 
 // What undo and redo must bring back, byte for byte.
 struct State {
@@ -84,6 +100,21 @@ public:
         for (int y = 0; y < h; ++y) out.insert(out.end(), Row(y), Row(y) + w);
         return out;
     }
+    // The layer against a model: how many pixels differ and the first of them.
+    testing::AssertionResult LayerIs(const Pixels& want) const {
+        const Pixels got = Layer();
+        int wrong = 0;
+        testing::Message first;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = size_t(y * w + x);
+                if (got[i] == want[i]) continue;
+                if (wrong++ == 0)
+                    first << " first at (" << x << ", " << y << "): " << int(got[i]) << " instead of " << int(want[i]);
+            }
+        if (wrong == 0) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << wrong << " pixels differ," << first;
+    }
     void SetLayer(const Pixels& pixels) {
         for (int y = 0; y < h; ++y) std::copy_n(pixels.begin() + y * w, w, Row(y));
         view->RefreshAfterEdit(1);
@@ -95,9 +126,28 @@ public:
         if (floating) s.floating.assign(floating.get(), floating.get() + floating.size());
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) s.mask.push_back(document::TestMaskBit(*doc, doc->m_hMask, x, y));
-        const DibRect& r = doc->m_rcSelection;
-        s.rect = {r.left, r.top, r.right, r.bottom};
+        s.rect = Corners(doc->m_rcSelection);
         return s;
+    }
+
+    // The state after each undo step of the test, and the check that undo
+    // and redo bring every one of them back.
+    void Record() {
+        if (!steps.empty() && steps.back().first == doc->m_nUndoIndex) steps.back().second = Snapshot();
+        else steps.push_back({doc->m_nUndoIndex, Snapshot()});
+    }
+    void ExpectUndoAndRedoOfEveryStep() {
+        for (size_t i = steps.size() - 1; i > 0; --i) {
+            SCOPED_TRACE(testing::Message() << "undo " << i);
+            EXPECT_EQ(Snapshot(), steps[i].second);
+            doc->OnEditUndo();
+        }
+        EXPECT_EQ(Snapshot(), steps[0].second);
+        for (size_t i = 1; i < steps.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "redo " << i);
+            doc->OnEditRedo();
+            EXPECT_EQ(Snapshot(), steps[i].second);
+        }
     }
 
     QPoint Client(ImagePoint p) const {
@@ -116,6 +166,7 @@ public:
     bool Enabled(framework::CommandId id) { return frame->QueryCommandState(id).IsEnabled(); }
 
     PanelControls controls;
+    std::vector<std::pair<int, State>> steps;
     CPelmarkView* view = nullptr;
     CPelmarkDoc* doc = nullptr;
     int w = 0, h = 0;
@@ -142,11 +193,8 @@ struct Block {
 TEST_P(FloatingEditTable, EveryPixelIsWhereTheUserPutIt) {
     const auto [before, command, after] = GetParam();
     Open(kW, kH);
-    Pixels picture(size_t(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) picture[size_t(y * kW + x)] = uint8_t(1 + (x * 7 + y * 13) % 250);
+    const Pixels picture = Picture();
     SetLayer(picture);
-    const auto at = [](int x, int y) { return size_t(y * kW + x); };
 
     // The clipboard holds the 6 x 4 block of S, copied before anything moves.
     const DibRect s{2, 2, 8, 6};
@@ -206,14 +254,10 @@ TEST_P(FloatingEditTable, EveryPixelIsWhereTheUserPutIt) {
         return;
     }
 
-    std::vector<std::pair<int, State>> steps{{doc->m_nUndoIndex, Snapshot()}};
-    const auto record = [&] {
-        if (steps.back().first == doc->m_nUndoIndex) steps.back().second = Snapshot();
-        else steps.push_back({doc->m_nUndoIndex, Snapshot()});
-    };
+    Record();
     ASSERT_TRUE(Send(ids[command]));
     ASSERT_NE(doc->m_hFloatImage, nullptr);
-    record();
+    Record();
     // The block shows where it floats; nothing else changed.
     Pixels placed = shown;
     for (size_t i = 0; i < placed.size(); ++i)
@@ -234,21 +278,21 @@ TEST_P(FloatingEditTable, EveryPixelIsWhereTheUserPutIt) {
     switch (after) {
     case kDrag:
         Drag(grab, {grab.x + 3, grab.y + 2});
-        record();
+        Record();
         EXPECT_EQ(Layer(), moved);
         EXPECT_NE(doc->m_hFloatImage, nullptr);
         break;
     case kKeys:
         for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down}) Key(key);
-        record();
+        Record();
         EXPECT_EQ(Layer(), moved);
         break;
     case kEnter:
         Drag(grab, {grab.x + 3, grab.y + 2});
-        record();
+        Record();
         doc->SetEditMode(tools::kScaleTool, true);
         Key(Qt::Key_Return);
-        record();
+        Record();
         EXPECT_EQ(doc->m_hFloatImage, nullptr);
         EXPECT_EQ(Layer(), moved);
         break;
@@ -256,26 +300,15 @@ TEST_P(FloatingEditTable, EveryPixelIsWhereTheUserPutIt) {
         // Scaled by its top-left handle, then back to the size it floated at.
         doc->SetEditMode(tools::kScaleTool, true);
         Drag({block.rect.left, block.rect.top}, {block.rect.left + 2, block.rect.top + 2});
-        record();
+        Record();
         Key(Qt::Key_Escape);
-        record();
+        Record();
         EXPECT_EQ(doc->m_nToolId, tools::kSelectTool);
         EXPECT_NE(doc->m_hFloatImage, nullptr);
         EXPECT_EQ(Layer(), placed);
         break;
     }
-
-    for (size_t i = steps.size() - 1; i > 0; --i) {
-        SCOPED_TRACE(testing::Message() << "undo " << i);
-        EXPECT_EQ(Snapshot(), steps[i].second);
-        doc->OnEditUndo();
-    }
-    EXPECT_EQ(Snapshot(), steps[0].second);
-    for (size_t i = 1; i < steps.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "redo " << i);
-        doc->OnEditRedo();
-        EXPECT_EQ(Snapshot(), steps[i].second);
-    }
+    ExpectUndoAndRedoOfEveryStep();
 }
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<Before, Command, After>>& info) {
@@ -291,6 +324,177 @@ INSTANTIATE_TEST_SUITE_P(AllCases, FloatingEditTable,
                                           testing::Values(kPaste, kInvert, kSelectAll),
                                           testing::Values(kDrag, kKeys, kEnter, kEsc)),
                          CaseName);
+
+// ---- Delete and cut, the border line --------------------------------------------------
+
+// The 6 x 4 block selected, and where a move takes it.
+constexpr DibRect kBlock{2, 2, 8, 6};
+constexpr ImagePoint kMove{9, 7};
+constexpr ImagePoint kSecondMove{3, 2};
+constexpr uint8_t kBorderColour = 252;  // in no pixel of the picture
+
+DibRect Offset(const DibRect& r, ImagePoint d) { return {r.left + d.x, r.top + d.y, r.right + d.x, r.bottom + d.y}; }
+
+// `to` takes the pixels of `from` over `r`, moved by `d`.
+void CopyBlock(const Pixels& from, const DibRect& r, ImagePoint d, Pixels* to) {
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) (*to)[at(x + d.x, y + d.y)] = from[at(x, y)];
+}
+
+void FillBlock(const DibRect& r, uint8_t index, Pixels* pixels) {
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) (*pixels)[at(x, y)] = index;
+}
+
+enum Held { kLifted, kLiftedMoved, kPasted, kPastedMoved };
+enum Removal { kDelete, kCut };
+
+class RemovalTable : public FloatingEditsTest, public ::testing::WithParamInterface<std::tuple<Held, Removal>> {
+public:
+    // The pixels of the block on the clipboard, rows from the top.
+    static Pixels ClipboardBlock() {
+        MemHandle dib = ClipboardGetDib();
+        Pixels out;
+        {
+            dib::LockedDib picture(dib);
+            if (!picture || picture.geo().bitCount != 8) return out;
+            const int width = picture.geo().width, height = picture.geo().height;
+            for (int y = height - 1; y >= 0; --y) {
+                const uint8_t* row = picture.Row(y, picture.geo().PaddedRow());
+                out.insert(out.end(), row, row + width);
+            }
+        }
+        MemFree(dib);
+        return out;
+    }
+};
+
+// Delete takes the selection away and shows what lay under it: the source of
+// a block lifted from the layer is cleared, a pasted block came from no place
+// of it. Cut is a copy and the same.
+TEST_P(RemovalTable, OnlyTheLiftedSourceIsCleared) {
+    const auto [held, removal] = GetParam();
+    Open(kW, kH);
+    const Pixels picture = Picture();
+    SetLayer(picture);
+    Record();
+    Drag({kBlock.left, kBlock.top}, {kBlock.right - 1, kBlock.bottom - 1});
+    Record();
+    const bool pasted = held == kPasted || held == kPastedMoved;
+    if (pasted) {
+        // On its own source.
+        ASSERT_TRUE(Send(CPelmarkView::kCopyId));
+        ASSERT_TRUE(Send(CPelmarkView::kPasteId));
+        Record();
+        ASSERT_EQ(Corners(doc->m_rcSelection), Corners(kBlock));
+    }
+    Pixels under = picture;  // the layer without the block
+    if (!pasted) FillBlock(kBlock, 0, &under);
+    DibRect place = kBlock;
+    if (held == kLiftedMoved || held == kPastedMoved) {
+        Drag({kBlock.left + 1, kBlock.top + 1}, {kBlock.left + 1 + kMove.x, kBlock.top + 1 + kMove.y});
+        Record();
+        place = Offset(kBlock, kMove);
+        Pixels shown = under;
+        CopyBlock(picture, kBlock, kMove, &shown);
+        ASSERT_TRUE(LayerIs(shown));
+    }
+    ASSERT_EQ(Corners(doc->m_rcSelection), Corners(place));
+
+    ASSERT_TRUE(Send(removal == kDelete ? CPelmarkView::kClearId : CPelmarkView::kCutId));
+    Record();
+    EXPECT_EQ(doc->m_hFloatImage, nullptr);
+    EXPECT_TRUE(LayerIs(under));
+    if (removal == kCut) {
+        Pixels block;
+        for (int y = kBlock.top; y < kBlock.bottom; ++y)
+            block.insert(block.end(), picture.begin() + at(kBlock.left, y), picture.begin() + at(kBlock.right, y));
+        EXPECT_EQ(ClipboardBlock(), block);
+    }
+    ExpectUndoAndRedoOfEveryStep();
+}
+
+std::string RemovalName(const testing::TestParamInfo<std::tuple<Held, Removal>>& info) {
+    static const char* helds[] = {"Lifted", "LiftedMoved", "Pasted", "PastedMoved"};
+    static const char* removals[] = {"Delete", "Cut"};
+    const auto [h, r] = info.param;
+    return std::string(helds[h]) + removals[r];
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCases, RemovalTable,
+                         testing::Combine(testing::Values(kLifted, kLiftedMoved, kPasted, kPastedMoved),
+                                          testing::Values(kDelete, kCut)),
+                         RemovalName);
+
+enum BorderOn { kOnLifted, kOnMoved };
+
+class BorderTable : public FloatingEditsTest,
+                    public ::testing::WithParamInterface<std::tuple<BorderOn, After>> {};
+
+// The border drawn inside the selection becomes part of the block: the next
+// move carries it and clears the place the block lay at, once.
+TEST_P(BorderTable, TheNextMoveCarriesTheBorderAndLeavesNoCopy) {
+    const auto [on, after] = GetParam();
+    Open(kW, kH);
+    const Pixels picture = Picture();
+    SetLayer(picture);
+    doc->m_nColor = kBorderColour;
+    Record();
+    Drag({kBlock.left, kBlock.top}, {kBlock.right - 1, kBlock.bottom - 1});
+    Record();
+    Pixels shown = picture;
+    DibRect place = kBlock;
+    if (on == kOnMoved) {
+        Drag({kBlock.left + 1, kBlock.top + 1}, {kBlock.left + 1 + kMove.x, kBlock.top + 1 + kMove.y});
+        Record();
+        FillBlock(kBlock, 0, &shown);
+        CopyBlock(picture, kBlock, kMove, &shown);
+        place = Offset(kBlock, kMove);
+    }
+    ASSERT_TRUE(LayerIs(shown));
+
+    {
+        // 添加边界, one pixel inside.
+        framework::ScopedModalDriver driver([](framework::Dialog& d) {
+            d.SetDlgItemText(CBorderLineDlg::kWidthId, QStringLiteral("1"));
+            d.ClickButton(CBorderLineDlg::kInsideId);
+            d.ClickButton(framework::IDOK);
+        });
+        ASSERT_TRUE(Send(CPelmarkView::kAddBorderId));
+    }
+    Record();
+    Pixels bordered = shown;
+    for (int y = place.top; y < place.bottom; ++y)
+        for (int x = place.left; x < place.right; ++x)
+            if (x == place.left || x == place.right - 1 || y == place.top || y == place.bottom - 1)
+                bordered[at(x, y)] = kBorderColour;
+    ASSERT_TRUE(LayerIs(bordered));
+    ASSERT_EQ(Corners(doc->m_rcSelection), Corners(place));
+
+    if (after == kDrag) {
+        const ImagePoint grab{place.left + 1, place.top + 1};
+        Drag(grab, {grab.x + kSecondMove.x, grab.y + kSecondMove.y});
+    } else {
+        for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down}) Key(key);
+    }
+    Record();
+    Pixels moved = bordered;
+    FillBlock(place, 0, &moved);
+    CopyBlock(bordered, place, kSecondMove, &moved);
+    EXPECT_TRUE(LayerIs(moved));
+    EXPECT_EQ(Corners(doc->m_rcSelection), Corners(Offset(place, kSecondMove)));
+    ExpectUndoAndRedoOfEveryStep();
+}
+
+std::string BorderName(const testing::TestParamInfo<std::tuple<BorderOn, After>>& info) {
+    static const char* ons[] = {"BorderOnLifted", "BorderOnMoved"};
+    const auto [o, a] = info.param;
+    return std::string(ons[o]) + (a == kDrag ? "Drag" : "Keys");
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCases, BorderTable,
+                         testing::Combine(testing::Values(kOnLifted, kOnMoved), testing::Values(kDrag, kKeys)),
+                         BorderName);
 
 // ---- Copy and paste keep their indices ----------------------------------------------------
 
