@@ -61,8 +61,8 @@ std::vector<framework::MenuItem> MainMenu() {
                 MenuCommand(34020, "半透明粘贴"),
             }),
             MenuPopup("粘贴时颜色变换", {
-                MenuCommand(34031, "按颜色编号"),
-                MenuCommand(34032, "按最接近的颜色"),
+                MenuCommand(34031, "合并先前复制的调色板"),
+                MenuCommand(34032, "不转换"),
             }),
         }),
         MenuPopup("视图(V)", {

@@ -63,15 +63,16 @@ protected:
     }
 
     // A kW x kH document with one layer of `pixel` and the test palette,
-    // its canvas at zoom 1, the selection tool chosen.
-    CPelmarkDoc* ImageDocument(const PixelRule& pixel) {
+    // its canvas at zoom 1, the selection tool chosen. Entry i of the
+    // palette is the test palette's entry `order(i)`.
+    CPelmarkDoc* ImageDocument(const PixelRule& pixel, int (*order)(int) = [](int i) { return i; }) {
         CPelmarkDoc* doc = NewDocument();
         if (!doc) return nullptr;
         doc->m_hImage = CreateDib8(kW, kH, 0);
         for (int i = 0; i < 256; ++i) {
-            const QRgb c = EntryColor(i);
+            const QRgb c = EntryColor(order(i));
             SetDibPaletteEntry(doc->m_hImage, i, uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)),
-                               uint8_t(255 - i));
+                               uint8_t(255 - order(i)));
         }
         EXPECT_TRUE(doc->InitDib());
         EXPECT_TRUE(document::CreateLayer(*doc, 0, 1));
@@ -127,6 +128,22 @@ protected:
         item->trigger();  // posted, as a menu command is
         QApplication::processEvents();
         return true;
+    }
+    // The item of the main menu shown under `path` (menu captions, then the
+    // item's, without the mnemonic's &), as the open menu shows it; null when
+    // there is none.
+    QAction* MenuItem(const QStringList& path) {
+        QList<QAction*> items = Frame()->menuBar()->actions();
+        for (int level = 0; level < path.size(); ++level) {
+            QAction* found = nullptr;
+            for (QAction* a : items)
+                if (QString(a->text()).remove(u'&') == path[level]) found = a;
+            if (!found || level == path.size() - 1) return found;
+            if (!found->menu()) return nullptr;
+            emit found->menu()->aboutToShow();
+            items = found->menu()->actions();
+        }
+        return nullptr;
     }
     CPelmarkDoc* ActiveDoc() const { return dynamic_cast<CPelmarkDoc*>(Frame()->GetActiveDocument()); }
 
@@ -198,6 +215,50 @@ TEST_F(EditReachTest, ASelectionDefinedAsPatternIsWhatThePatternFillPaints) {
             if (want[size_t(y * kW + x)] == 0)
                 want[size_t(y * kW + x)] = block(2 + ((x - 10) % 4 + 4) % 4, 2 + ((y - 8) % 3 + 3) % 3);
     EXPECT_EQ(Layer(doc), want);
+}
+
+// ---- The colour conversion of a paste ----------------------------------------------
+
+// A block copied from a document whose palette is the other one's backwards:
+// "合并先前复制的调色板" gives each pixel the entry of its own colour in the
+// target, "不转换" keeps its index.
+TEST_F(EditReachTest, EachConversionItemDoesWhatItsCaptionSays) {
+    auto pixel = [](int x, int y) { return uint8_t(1 + (x + 16 * y) % 250); };
+    CPelmarkDoc* source = ImageDocument(pixel);
+    ASSERT_TRUE(source);
+    Drag({3, 2}, {8, 6});  // 6 x 5 from (3, 2)
+    Key(Qt::Key_C, Qt::ControlModifier);
+    CPelmarkDoc* target = ImageDocument([](int, int) { return uint8_t(0); }, [](int i) { return 255 - i; });
+    ASSERT_TRUE(target);
+    ASSERT_NE(target, source);
+
+    const struct {
+        const char* caption;
+        std::function<uint8_t(uint8_t)> index;
+    } items[] = {
+        {"合并先前复制的调色板", [](uint8_t i) { return uint8_t(255 - i); }},
+        {"不转换", [](uint8_t i) { return i; }},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.caption);
+        const QStringList path{QStringLiteral("编辑(E)"), QStringLiteral("粘贴时颜色变换"), QString::fromUtf8(item.caption)};
+        QAction* action = MenuItem(path);
+        ASSERT_TRUE(action);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(MenuItem(path)->isChecked());
+        Key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(ActiveDoc(), target);
+        ASSERT_NE(target->m_hFloatImage, nullptr);
+        // At the visible top-left.
+        Pixels want = Model([&](int x, int y) {
+            return x < 6 && y < 5 ? item.index(pixel(3 + x, 2 + y)) : uint8_t(0);
+        });
+        EXPECT_EQ(Layer(target), want);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(Layer(target), Model([](int, int) { return uint8_t(0); }));
+    }
 }
 
 // ---- Delete ---------------------------------------------------------------------------
