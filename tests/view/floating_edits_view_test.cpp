@@ -41,7 +41,8 @@ constexpr int kHeightControl = 425;
 // Palette indices of one layer, rows from the top.
 using Pixels = std::vector<uint8_t>;
 
-size_t at(int x, int y) { return size_t(y * kW + x); }
+// The index of pixel (x, y) of a kW x kH picture.
+size_t At(int x, int y) { return size_t(y * kW + x); }
 
 std::vector<int> Corners(const DibRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -49,7 +50,7 @@ std::vector<int> Corners(const DibRect& r) { return {r.left, r.top, r.right, r.b
 Pixels Picture() {
     Pixels picture(size_t(kW) * kH);
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) picture[at(x, y)] = uint8_t(1 + (x * 7 + y * 13) % 250);
+        for (int x = 0; x < kW; ++x) picture[At(x, y)] = uint8_t(1 + (x * 7 + y * 13) % 250);
     return picture;
 }
 
@@ -209,9 +210,9 @@ TEST_P(FloatingEditTable, EveryPixelIsWhereTheUserPutIt) {
     } else if (before == kMoved) {
         Drag({s.left + 1, s.top + 1}, {s.left + 1 + offset.x, s.top + 1 + offset.y});
         for (int y = s.top; y < s.bottom; ++y)
-            for (int x = s.left; x < s.right; ++x) shown[at(x, y)] = 0;
+            for (int x = s.left; x < s.right; ++x) shown[At(x, y)] = 0;
         for (int y = s.top; y < s.bottom; ++y)
-            for (int x = s.left; x < s.right; ++x) shown[at(x + offset.x, y + offset.y)] = picture[at(x, y)];
+            for (int x = s.left; x < s.right; ++x) shown[At(x + offset.x, y + offset.y)] = picture[At(x, y)];
         selection = {s.left + offset.x, s.top + offset.y, s.right + offset.x, s.bottom + offset.y};
     }
     ASSERT_EQ(Layer(), shown);
@@ -227,8 +228,8 @@ TEST_P(FloatingEditTable, EveryPixelIsWhereTheUserPutIt) {
         block.rect = {place.x, place.y, place.x + 6, place.y + 4};
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 6; ++x) {
-                block.selected[at(place.x + x, place.y + y)] = true;
-                block.pixels[at(place.x + x, place.y + y)] = picture[at(s.left + x, s.top + y)];
+                block.selected[At(place.x + x, place.y + y)] = true;
+                block.pixels[At(place.x + x, place.y + y)] = picture[At(s.left + x, s.top + y)];
             }
         break;
     }
@@ -237,7 +238,7 @@ TEST_P(FloatingEditTable, EveryPixelIsWhereTheUserPutIt) {
         block.lifted = true;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                block.selected[at(x, y)] = !(x >= selection.left && x < selection.right && y >= selection.top &&
+                block.selected[At(x, y)] = !(x >= selection.left && x < selection.right && y >= selection.top &&
                                              y < selection.bottom);
         break;
     case kSelectAll:
@@ -272,8 +273,8 @@ TEST_P(FloatingEditTable, EveryPixelIsWhereTheUserPutIt) {
         if (block.lifted && block.selected[i]) moved[i] = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            if (block.selected[at(x, y)] && x + 3 < kW && y + 2 < kH)
-                moved[at(x + 3, y + 2)] = block.pixels[at(x, y)];
+            if (block.selected[At(x, y)] && x + 3 < kW && y + 2 < kH)
+                moved[At(x + 3, y + 2)] = block.pixels[At(x, y)];
 
     switch (after) {
     case kDrag:
@@ -338,12 +339,12 @@ DibRect Offset(const DibRect& r, ImagePoint d) { return {r.left + d.x, r.top + d
 // `to` takes the pixels of `from` over `r`, moved by `d`.
 void CopyBlock(const Pixels& from, const DibRect& r, ImagePoint d, Pixels* to) {
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) (*to)[at(x + d.x, y + d.y)] = from[at(x, y)];
+        for (int x = r.left; x < r.right; ++x) (*to)[At(x + d.x, y + d.y)] = from[At(x, y)];
 }
 
 void FillBlock(const DibRect& r, uint8_t index, Pixels* pixels) {
     for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) (*pixels)[at(x, y)] = index;
+        for (int x = r.left; x < r.right; ++x) (*pixels)[At(x, y)] = index;
 }
 
 enum Held { kLifted, kLiftedMoved, kPasted, kPastedMoved };
@@ -351,10 +352,12 @@ enum Removal { kDelete, kCut };
 
 class RemovalTable : public FloatingEditsTest, public ::testing::WithParamInterface<std::tuple<Held, Removal>> {
 public:
-    // The pixels of the block on the clipboard, rows from the top.
+    // The pixels of the block on the clipboard, rows from the top; none
+    // without one.
     static Pixels ClipboardBlock() {
         MemHandle dib = ClipboardGetDib();
         Pixels out;
+        if (!dib) return out;
         {
             dib::LockedDib picture(dib);
             if (!picture || picture.geo().bitCount != 8) return out;
@@ -401,16 +404,16 @@ TEST_P(RemovalTable, OnlyTheLiftedSourceIsCleared) {
     }
     ASSERT_EQ(Corners(doc->m_rcSelection), Corners(place));
 
+    ClipboardEmpty();  // what it holds afterwards comes from the cut
     ASSERT_TRUE(Send(removal == kDelete ? CPelmarkView::kClearId : CPelmarkView::kCutId));
     Record();
     EXPECT_EQ(doc->m_hFloatImage, nullptr);
     EXPECT_TRUE(LayerIs(under));
-    if (removal == kCut) {
-        Pixels block;
+    Pixels block;
+    if (removal == kCut)
         for (int y = kBlock.top; y < kBlock.bottom; ++y)
-            block.insert(block.end(), picture.begin() + at(kBlock.left, y), picture.begin() + at(kBlock.right, y));
-        EXPECT_EQ(ClipboardBlock(), block);
-    }
+            block.insert(block.end(), picture.begin() + At(kBlock.left, y), picture.begin() + At(kBlock.right, y));
+    EXPECT_EQ(ClipboardBlock(), block);
     ExpectUndoAndRedoOfEveryStep();
 }
 
@@ -467,7 +470,7 @@ TEST_P(BorderTable, TheNextMoveCarriesTheBorderAndLeavesNoCopy) {
     for (int y = place.top; y < place.bottom; ++y)
         for (int x = place.left; x < place.right; ++x)
             if (x == place.left || x == place.right - 1 || y == place.top || y == place.bottom - 1)
-                bordered[at(x, y)] = kBorderColour;
+                bordered[At(x, y)] = kBorderColour;
     ASSERT_TRUE(LayerIs(bordered));
     ASSERT_EQ(Corners(doc->m_rcSelection), Corners(place));
 
