@@ -67,7 +67,8 @@ bool WriteAnimation(const QString& path, int frames, int side) {
     return made;
 }
 
-// The files the process holds open (an open document keeps its file open).
+// The files the process holds open (an open document keeps its file open),
+// each by its canonical path.
 QStringList OpenFiles(qint64 pid) {
     QStringList files;
     const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
@@ -75,6 +76,8 @@ QStringList OpenFiles(qint64 pid) {
         files << QFile::symLinkTarget(fds.filePath(fd));
     return files;
 }
+
+QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
 class XHandOverTest : public ::testing::Test {
 protected:
@@ -118,10 +121,12 @@ protected:
 TEST_F(XHandOverTest, BusyFirstEditorTakesTheFileAndOpensItWhenDone) {
     // Two animations of 99 frames of 2048 x 2048: seconds of reading and
     // building layers, about 400 MB each once open.
-    const QStringList large = {dir.filePath("large1.gif"), dir.filePath("large2.gif")};
-    const QString small = dir.filePath("small.gif");
+    QStringList large = {dir.filePath("large1.gif"), dir.filePath("large2.gif")};
+    QString small = dir.filePath("small.gif");
     for (const QString& path : large) ASSERT_TRUE(WriteAnimation(path, 99, 2048));
     ASSERT_TRUE(WriteAnimation(small, 1, 16));
+    for (QString& path : large) path = Canonical(path);
+    small = Canonical(small);
 
     QProcess* first = Launch(large, "first.log");
     // The first editor is reading the first animation: its event loop is
