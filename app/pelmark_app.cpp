@@ -29,7 +29,9 @@ namespace {
 
 constexpr int kDocTemplateId = 129;
 constexpr int kRecentFiles = 4;
-// How long a later start waits for the running editor to take its files.
+// How long a later start waits for the running editor to take its files. A
+// live editor answers from its listener thread at once, however busy; only a
+// stopped one lets the wait run out (a dead one refuses at once).
 constexpr int kHandOverWaitMs = 2000;
 const QString kSettings = QStringLiteral("Settings");
 
@@ -61,7 +63,7 @@ CPelmarkApp::~CPelmarkApp() {
 CPelmarkApp* CPelmarkApp::Get() { return dynamic_cast<CPelmarkApp*>(Application::Instance()); }
 
 void CPelmarkApp::reportFailedHandOver(const QStringList& files) {
-    // The running editor did not take the files (it is stopped or hangs):
+    // The running editor did not take the files (it is stopped or gone):
     // nothing is opened, and the user hears of it here and on stderr.
     QString text = QStringLiteral("正在运行的 %1 没有响应。").arg(AppName());
     if (!files.isEmpty()) text += QStringLiteral("\n以下文件没有打开：\n") + files.join(u'\n');
@@ -94,6 +96,10 @@ bool CPelmarkApp::InitInstance() {
             break;
         }
 
+    // Qt's own buttons and dialogs speak the program's language when its
+    // translation is installed, the box of a failed hand-over's too.
+    qtTranslator_ = InstallQtTranslation(qtTranslationsFolder_ ? *qtTranslationsFolder_ : QtTranslationsFolder());
+
     // One instance per user: a later one hands its files to the first and ends.
     QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (exeName.isEmpty()) exeName = QStringLiteral("kavolt");
@@ -106,11 +112,12 @@ bool CPelmarkApp::InitInstance() {
         if (handOverFailed_) reportFailedHandOver(files);
         return false;
     }
+    if (!instance_->Problem().isEmpty()) {
+        std::fprintf(stderr, "%s: %s; every start runs on its own\n",
+                     qPrintable(AppName()), qPrintable(instance_->Problem()));
+        std::fflush(stderr);
+    }
     instance_->SetReceiver([this](const QStringList& files) { receiveHandOver(files); });
-
-    // Qt's own buttons and dialogs speak the program's language when its
-    // translation is installed.
-    qtTranslator_ = InstallQtTranslation(qtTranslationsFolder_ ? *qtTranslationsFolder_ : QtTranslationsFolder());
 
     // Program directory and settings file.
     QString programDir = WithTrailingSlash(

@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QThread>
 #include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/private_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,106 +49,138 @@ int decode(const QByteArray& buffer, QStringList* arguments) {
 
 }  // namespace
 
+// Serves the socket on the listener thread: answers each hand-over at once
+// and passes the arguments the sender confirmed to the owner's thread.
+class SingleInstance::Listener : public QObject {
+public:
+    explicit Listener(SingleInstance* owner) : owner_(owner) {}
+
+    bool Listen(const QString& path) {
+        server_ = new QLocalServer(this);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        // The caller holds the lock, so a socket file that is there was left
+        // by an instance that ended without removing it.
+        QLocalServer::removeServer(path);
+        if (!server_->listen(path)) return false;
+        connect(server_, &QLocalServer::newConnection, this, &Listener::acceptConnections);
+        return true;
+    }
+
+private:
+    void acceptConnections() {
+        while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+            if (socket->bytesAvailable() > 0) readFrom(socket);
+        }
+    }
+
+    void readFrom(QLocalSocket* socket) {
+        QByteArray buffer = socket->property("kvBuffer").toByteArray() + socket->readAll();
+        if (socket->property("kvAcknowledged").toBool()) {
+            // The sender's word that it took the answer: only now are the
+            // arguments ours to open. A sender that gave up before it saw the
+            // answer never sends it, and its arguments are dropped.
+            if (buffer.isEmpty()) return;
+            const bool go = buffer.at(0) == kGo;
+            const QStringList arguments = socket->property("kvArguments").toStringList();
+            socket->setProperty("kvBuffer", QByteArray());
+            socket->setProperty("kvAcknowledged", false);
+            socket->disconnectFromServer();
+            if (!go) return;
+            // Queued to the owner's thread: opened when its event loop is free.
+            SingleInstance* owner = owner_;
+            QMetaObject::invokeMethod(
+                owner, [owner, arguments] { owner->deliver(arguments); }, Qt::QueuedConnection);
+            return;
+        }
+        QStringList arguments;
+        int state = decode(buffer, &arguments);
+        if (state < 0) {
+            socket->setProperty("kvBuffer", buffer);
+            return;
+        }
+        if (state == 0) {
+            socket->setProperty("kvBuffer", QByteArray());
+            socket->abort();
+            return;
+        }
+        const qsizetype used = 4 + qsizetype(qFromBigEndian<quint32>(buffer.constData()));
+        socket->setProperty("kvBuffer", buffer.mid(used));
+        socket->setProperty("kvArguments", arguments);
+        socket->setProperty("kvAcknowledged", true);
+        socket->write(&kAck, 1);
+        socket->flush();
+        if (buffer.size() > used) readFrom(socket);
+    }
+
+    // Only the context of the queued deliveries; the owner stops this thread
+    // before it goes, and deliveries still queued go with it.
+    SingleInstance* const owner_;
+    QLocalServer* server_ = nullptr;
+};
+
 SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent) {
-    QString dir = RuntimeDirectory();
-    QString base = name;
-    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") || dir == QLatin1String("/tmp"))
-        base += QStringLiteral("-%1").arg(::getuid());
-    lockPath_ = dir + u'/' + base + QStringLiteral(".lock");
-    socketPath_ = dir + u'/' + base + QStringLiteral(".socket");
+    directory_ = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (directory_.isEmpty() || !QDir::isAbsolutePath(directory_)) {
+        // The temporary folder is shared by every local user: the files go
+        // into a folder of this user's own.
+        directory_ = QDir::tempPath() + QStringLiteral("/%1-%2").arg(name).arg(::getuid());
+        privateDirectory_ = true;
+    }
+    directory_ = QDir::cleanPath(directory_);
+    lockPath_ = directory_ + u'/' + name + QStringLiteral(".lock");
+    socketPath_ = directory_ + u'/' + name + QStringLiteral(".socket");
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_) server_->close();
+    if (listener_) {
+        // The listener and its sockets are deleted on their own thread as it
+        // ends; the socket file goes with the server.
+        listenerThread_.quit();
+        listenerThread_.wait();
+    }
     if (lockFd_ >= 0) ::close(lockFd_);
-}
-
-QString SingleInstance::RuntimeDirectory() {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QDir::isAbsolutePath(dir)) return QStringLiteral("/tmp");
-    dir = QDir::cleanPath(dir);
-    return dir;
 }
 
 bool SingleInstance::Acquire() {
     if (first_) return true;
+    first_ = true;  // unless another instance holds the lock
+    if (privateDirectory_) {
+        problem_ = MakePrivateFolder(directory_, ::getuid());
+        if (!problem_.isEmpty()) return true;  // run on our own, without hand-over
+    }
     QByteArray path = QFile::encodeName(lockPath_);
     lockFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFd_ < 0) {
-        first_ = true;  // no lock possible: run on our own, without hand-over
-        return true;
+        problem_ = QStringLiteral("%1 cannot be made: %2").arg(lockPath_, QString::fromLocal8Bit(std::strerror(errno)));
+        return true;  // run on our own, without hand-over
     }
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         ::close(lockFd_);
         lockFd_ = -1;
+        first_ = false;
         return false;
     }
-    first_ = true;
     listen();
     return true;
 }
 
-bool SingleInstance::IsListening() const { return server_ && server_->isListening(); }
-
 void SingleInstance::listen() {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // We hold the lock, so a socket file that is there was left by an
-    // instance that ended without removing it.
-    QLocalServer::removeServer(socketPath_);
-    if (!server_->listen(socketPath_)) return;
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    listener_ = new Listener(this);
+    listener_->moveToThread(&listenerThread_);
+    connect(&listenerThread_, &QThread::finished, listener_, &QObject::deleteLater);
+    listenerThread_.setObjectName(QStringLiteral("hand-over listener"));
+    listenerThread_.start();
+    Listener* listener = listener_;
+    const QString path = socketPath_;
+    QMetaObject::invokeMethod(
+        listener, [listener, path] { return listener->Listen(path); }, Qt::BlockingQueuedConnection,
+        &listening_);
 }
 
-void SingleInstance::acceptConnections() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-        if (socket->bytesAvailable() > 0) readFrom(socket);
-    }
-}
-
-void SingleInstance::readFrom(QLocalSocket* socket) {
-    QByteArray buffer = socket->property("kvBuffer").toByteArray() + socket->readAll();
-    if (socket->property("kvAcknowledged").toBool()) {
-        // The sender's word that it took the answer: only now are the
-        // arguments ours to open. A sender that gave up before it saw the
-        // answer never sends it, and its arguments are dropped.
-        if (buffer.isEmpty()) return;
-        const bool go = buffer.at(0) == kGo;
-        const QStringList arguments = socket->property("kvArguments").toStringList();
-        socket->setProperty("kvBuffer", QByteArray());
-        socket->setProperty("kvAcknowledged", false);
-        socket->disconnectFromServer();
-        if (!go) return;
-        // Handled from the event loop, away from the socket's own signal.
-        QPointer<SingleInstance> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self, arguments] {
-                if (self && self->receiver_) self->receiver_(arguments);
-            },
-            Qt::QueuedConnection);
-        return;
-    }
-    QStringList arguments;
-    int state = decode(buffer, &arguments);
-    if (state < 0) {
-        socket->setProperty("kvBuffer", buffer);
-        return;
-    }
-    if (state == 0) {
-        socket->setProperty("kvBuffer", QByteArray());
-        socket->abort();
-        return;
-    }
-    const qsizetype used = 4 + qsizetype(qFromBigEndian<quint32>(buffer.constData()));
-    socket->setProperty("kvBuffer", buffer.mid(used));
-    socket->setProperty("kvArguments", arguments);
-    socket->setProperty("kvAcknowledged", true);
-    socket->write(&kAck, 1);
-    socket->flush();
-    if (buffer.size() > used) readFrom(socket);
+void SingleInstance::deliver(const QStringList& arguments) {
+    if (receiver_) receiver_(arguments);
 }
 
 bool SingleInstance::HandOver(const QStringList& arguments, int timeoutMs) const {

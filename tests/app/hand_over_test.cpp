@@ -1,20 +1,30 @@
 // Single instance inside one process: the lock, the socket names and the
-// first instance's side of a hand-over (the sender runs on a thread, as a
-// second process would).
+// private folder, the first instance's side of a hand-over (the sender runs
+// on a thread, as a second process would) and the box of a failed one.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
+#include "app/private_folder.h"
+#include "app/qt_translation.h"
 #include "app/single_instance.h"
 #include "app_fixture.h"
+#include "platform/message_box.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace apptest {
@@ -31,8 +41,9 @@ bool ProcessUntil(F done) {
     return done();
 }
 
-TEST(SingleInstanceNames, RuntimeDirectoryOrTmpWithUserId) {
-    QTemporaryDir dir;
+TEST(SingleInstanceNames, RuntimeDirectoryOrAPrivateFolderOfTheTemporaryFolder) {
+    QTemporaryDir dir, temp;
+    ScopedEnv tmpdir("TMPDIR", temp.path().toUtf8());
     {
         ScopedEnv env("XDG_RUNTIME_DIR", dir.path().toUtf8());
         SingleInstance instance("kavolt");
@@ -42,10 +53,85 @@ TEST(SingleInstanceNames, RuntimeDirectoryOrTmpWithUserId) {
     for (const char* value : {"", "relative/dir"}) {
         ScopedEnv env("XDG_RUNTIME_DIR", value);
         SingleInstance instance("kavolt");
-        QString uid = QString::number(::getuid());
-        EXPECT_EQ(instance.LockPath(), "/tmp/kavolt-" + uid + ".lock");
-        EXPECT_EQ(instance.SocketPath(), "/tmp/kavolt-" + uid + ".socket");
+        const QString folder = temp.path() + "/kavolt-" + QString::number(::getuid());
+        EXPECT_EQ(instance.LockPath(), folder + "/kavolt.lock");
+        EXPECT_EQ(instance.SocketPath(), folder + "/kavolt.socket");
     }
+}
+
+// What may serve as the user's own folder: made 0700 when missing, used as
+// it is when it is a folder of the user that no one else may enter.
+TEST(PrivateFolder, OnlyAFolderOfTheUserClosedToOthersIsUsed) {
+    QTemporaryDir temp;
+    const uid_t me = ::getuid();
+    struct Case {
+        const char* name;
+        int mode;           // of the folder made first; -1: none, -2: a file
+        const char* link;   // when set, the path is a link to this folder
+        uid_t owner;
+        bool used;
+    } const cases[] = {
+        {"missing", -1, nullptr, me, true},
+        {"closed", 0700, nullptr, me, true},
+        {"another owner's", 0700, nullptr, me + 1, false},
+        {"open to all", 0755, nullptr, me, false},
+        {"open to the group", 0770, nullptr, me, false},
+        {"writable by others", 0703, nullptr, me, false},
+        {"link to a closed one", -1, "closed", me, false},
+        {"file", -2, nullptr, me, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = temp.filePath(c.name);
+        if (c.mode >= 0) {
+            ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), 0700), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.mode)), 0);
+        } else if (c.mode == -2) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(temp.filePath(c.link), path));
+        }
+        const QString why = MakePrivateFolder(path, c.owner);
+        EXPECT_EQ(why.isEmpty(), c.used) << why.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        if (c.mode == -1 && !c.link) {
+            EXPECT_EQ(info.st_mode & 07777, 0700u);
+        } else if (c.mode >= 0) {
+            EXPECT_EQ(int(info.st_mode & 07777), c.mode);  // left as it was
+        }
+    }
+}
+
+// A folder another user made in the temporary folder under the program's
+// name: the program runs on its own rather than listen or lock there.
+TEST(SingleInstanceLock, AFolderOpenToOthersIsNotUsed) {
+    QTemporaryDir temp;
+    ScopedEnv tmpdir("TMPDIR", temp.path().toUtf8());
+    ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    SingleInstance probe("kvtest");
+    ASSERT_TRUE(QDir().mkdir(probe.Directory()));
+    ASSERT_TRUE(QFile::setPermissions(probe.Directory(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    SingleInstance first("kvtest");
+    EXPECT_TRUE(first.Acquire());
+    EXPECT_FALSE(first.IsListening());
+    EXPECT_FALSE(first.Problem().isEmpty());
+    EXPECT_TRUE(QDir(probe.Directory()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+
+    // Its own folder serves as a runtime folder does.
+    ASSERT_TRUE(QDir(probe.Directory()).removeRecursively());
+    SingleInstance owner("kvtest");
+    EXPECT_TRUE(owner.Acquire());
+    EXPECT_TRUE(owner.IsListening());
+    EXPECT_TRUE(owner.Problem().isEmpty());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(probe.Directory()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    SingleInstance second("kvtest");
+    EXPECT_FALSE(second.Acquire());
 }
 
 TEST(SingleInstanceLock, OneHolderAtATimeAndAStaleSocketIsReplaced) {
@@ -125,6 +211,35 @@ TEST_F(AppTest, BadMessagesAreDropped) {
         EXPECT_TRUE(dropped);
     }
     EXPECT_TRUE(app->opened.empty());
+}
+
+// A running editor that takes nothing (it holds the lock and has no socket):
+// the second start's box has Qt's own button in the program's language.
+TEST_F(AppTest, FailedHandOverBoxHasItsButtonTranslated) {
+    if (!QFile::exists(QtTranslationsFolder() + "/qtbase_zh_CN.qm"))
+        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    SingleInstance names(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    const int lock = ::open(QFile::encodeName(names.LockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    // The program's own box, answered by clicking its button.
+    platform::MessageBoxService recorder = platform::SetMessageBoxService({});
+    QStringList buttons;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->buttons().isEmpty()) return;
+        for (QAbstractButton* button : box->buttons()) buttons << button->text();
+        box->buttons().front()->click();
+    });
+    answer.start(10);
+    EXPECT_FALSE(Start({MakeFile("a.gif")}));
+    answer.stop();
+    platform::SetMessageBoxService(recorder);
+    ::close(lock);
+    EXPECT_TRUE(app->HandOverFailed());
+    EXPECT_EQ(buttons, QStringList{"确定"});
 }
 
 }  // namespace
