@@ -215,11 +215,21 @@ void CMainFrame::applyDisplaySettings() {
 }
 
 void CMainFrame::setVisible(bool visible) {
-    if (visible && !placed_) {
+    const bool first = visible && !placed_;
+    if (first) {
         placed_ = true;
         applyWindowPlacement();
     }
     framework::MdiFrame::setVisible(visible);
+    // The colour and guide palettes came up with the frame's settings,
+    // before the frame's window was there for the window manager to keep
+    // them above: shown again now, they belong to it.
+    if (first)
+        for (QWidget* palette : {static_cast<QWidget*>(colorPalette_), static_cast<QWidget*>(guidePalette_)})
+            if (palette && palette->isVisible()) {
+                palette->hide();
+                palette->show();
+            }
 }
 
 void CMainFrame::applyWindowPlacement() {
