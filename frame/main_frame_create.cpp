@@ -199,10 +199,10 @@ void CMainFrame::applyDisplaySettings() {
     toneBar_->setVisible(profileInt("DispToolBarTone", 1) != 0);
     statusBar()->setVisible(profileInt("DispStatusBar", 1) != 0);
     infoBar_->setVisible(profileInt("DispStatusBar2", 1) != 0);
+    // The colour and guide palettes come up with the frame (setVisible).
     colorVisible_ = profileInt("DispColorPalette", 1) != 0;
-    colorPalette_->setVisible(colorVisible_);
     guideVisible_ = profileInt("DispGaidPalette", 1) != 0;
-    guidePalette_->setVisible(guideVisible_);
+    showFlaggedPalettes();
     // The tool, link, layer and position palettes start hidden: the start-up
     // sends their commands for those whose Disp... key is on.
     toolPalette_->hide();
@@ -221,15 +221,15 @@ void CMainFrame::setVisible(bool visible) {
         applyWindowPlacement();
     }
     framework::MdiFrame::setVisible(visible);
-    // The colour and guide palettes came up with the frame's settings,
-    // before the frame's window was there for the window manager to keep
-    // them above: shown again now, they belong to it.
-    if (first)
-        for (QWidget* palette : {static_cast<QWidget*>(colorPalette_), static_cast<QWidget*>(guidePalette_)})
-            if (palette && palette->isVisible()) {
-                palette->hide();
-                palette->show();
-            }
+    if (first) showFlaggedPalettes();
+}
+
+void CMainFrame::showFlaggedPalettes() {
+    // Not before the frame's own window is shown: a tool window that comes
+    // up before it is not kept above it by the window manager.
+    const bool frameShown = isVisible();
+    if (colorPalette_) colorPalette_->setVisible(frameShown && colorVisible_);
+    if (guidePalette_) guidePalette_->setVisible(frameShown && guideVisible_);
 }
 
 void CMainFrame::applyWindowPlacement() {
