@@ -1,6 +1,7 @@
 #include "palettes/palette_window.h"
 
 #include <QCloseEvent>
+
 #include "palettes/palette_owner.h"
 #include "palettes/palette_position.h"
 

@@ -4,9 +4,11 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -66,14 +68,15 @@ int answerFor(QMessageBox::StandardButton button, unsigned type) {
 // Window managers draw the caption in a bold face between the window's icon
 // and up to three buttons; a box only as wide as a short text gets its
 // caption cut ("K…t"). Room for the caption and ten of its line heights
-// (the icon, the buttons and their gaps).
+// (the icon, the buttons and their gaps), up to half the screen.
 void makeRoomForCaption(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid) return;
     QFont font = box.font();
     font.setBold(true);
     const QFontMetrics title(font);
-    const int width = title.horizontalAdvance(box.windowTitle()) + 10 * title.height();
+    int width = title.horizontalAdvance(box.windowTitle()) + 10 * title.height();
+    if (const QScreen* screen = box.screen()) width = std::min(width, screen->availableGeometry().width() / 2);
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                   grid->columnCount());
 }
