@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -212,12 +213,15 @@ bool CPelmarkApp::OnIdle(int count) {
     CMainFrame* frame = mainFrame();
     if (count == 0 && frame) {
         // A floating tool window does not keep the activation, unless the
-        // user is typing into one of its edits (its length, its angle):
-        // the keys would go to the canvas instead.
+        // user is typing into one of its edits (its length, its angle), or
+        // has just clicked one: the activation can come before the click
+        // reaches the edit. The keys would go to the canvas instead.
         QWidget* active = QApplication::activeWindow();
-        QWidget* focus = QApplication::focusWidget();
-        const bool typing = focus && focus->window() == active &&
-                            focus->testAttribute(Qt::WA_InputMethodEnabled);
+        auto takesKeys = [active](const QWidget* w) {
+            return w && w->window() == active && w->testAttribute(Qt::WA_InputMethodEnabled);
+        };
+        const bool typing =
+            takesKeys(QApplication::focusWidget()) || takesKeys(QApplication::widgetAt(QCursor::pos()));
         if (active && active != frame && active->windowType() == Qt::Tool &&
             active->parentWidget() && active->parentWidget()->window() == frame && !typing &&
             !QWidget::mouseGrabber() && !QApplication::activeModalWidget() &&

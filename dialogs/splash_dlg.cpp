@@ -1,5 +1,6 @@
 #include "dialogs/splash_dlg.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPainter>
@@ -99,8 +100,20 @@ const QImage& CSplashDlg::Picture() {
 
 bool CSplashDlg::OnInitDialog() {
     if (QWidget* owner = parentWidget()) {
-        QRect area = owner->frameGeometry();
-        move(area.center() - QPoint(kWidth / 2, kHeight / 2));
+        centreOver(owner);
+        // A window manager places the main window after it is shown: the
+        // splash follows it there.
+        owner->installEventFilter(this);
     }
     return framework::Dialog::OnInitDialog();
+}
+
+void CSplashDlg::centreOver(const QWidget* owner) {
+    move(owner->frameGeometry().center() - QPoint(kWidth / 2, kHeight / 2));
+}
+
+bool CSplashDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        centreOver(parentWidget());
+    return framework::Dialog::eventFilter(watched, event);
 }

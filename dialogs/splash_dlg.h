@@ -24,8 +24,12 @@ public:
     static const QImage& Picture();
 
 protected:
+    // Centred over its owner, and again whenever the owner moves or resizes.
     bool OnInitDialog() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void centreOver(const QWidget* owner);
+
     QLabel* picture_ = nullptr;
 };

@@ -471,6 +471,9 @@ private:
     // but OK reloads the working palette from the document.
     void runColorBarPaletteEditor();
     void applyDisplaySettings();
+    // The colour and guide palettes by their shown flags, once the frame is
+    // shown.
+    void showFlaggedPalettes();
     void applyWindowPlacement();
     // Closes the open plug-in windows; true when there were any.
     bool closePluginWindows();

@@ -199,10 +199,10 @@ void CMainFrame::applyDisplaySettings() {
     toneBar_->setVisible(profileInt("DispToolBarTone", 1) != 0);
     statusBar()->setVisible(profileInt("DispStatusBar", 1) != 0);
     infoBar_->setVisible(profileInt("DispStatusBar2", 1) != 0);
+    // The colour and guide palettes come up with the frame (setVisible).
     colorVisible_ = profileInt("DispColorPalette", 1) != 0;
-    colorPalette_->setVisible(colorVisible_);
     guideVisible_ = profileInt("DispGaidPalette", 1) != 0;
-    guidePalette_->setVisible(guideVisible_);
+    showFlaggedPalettes();
     // The tool, link, layer and position palettes start hidden: the start-up
     // sends their commands for those whose Disp... key is on.
     toolPalette_->hide();
@@ -215,11 +215,21 @@ void CMainFrame::applyDisplaySettings() {
 }
 
 void CMainFrame::setVisible(bool visible) {
-    if (visible && !placed_) {
+    const bool first = visible && !placed_;
+    if (first) {
         placed_ = true;
         applyWindowPlacement();
     }
     framework::MdiFrame::setVisible(visible);
+    if (first) showFlaggedPalettes();
+}
+
+void CMainFrame::showFlaggedPalettes() {
+    // Not before the frame's own window is shown: a tool window that comes
+    // up before it is not kept above it by the window manager.
+    const bool frameShown = isVisible();
+    if (colorPalette_) colorPalette_->setVisible(frameShown && colorVisible_);
+    if (guidePalette_) guidePalette_->setVisible(frameShown && guideVisible_);
 }
 
 void CMainFrame::applyWindowPlacement() {

@@ -30,10 +30,9 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 
 // When idle work is due. An event the program handles may change what the
 // bars show: idle work is then due when the event loop is next about to
-// wait. Timer ticks (the guide palette's come every 10 ms), objects coming
-// and going, drawing and layout, which idle work itself brings about, and the
-// events handled during idle work make nothing due, so that an editor with
-// nothing to do sleeps.
+// wait. Timer ticks, objects coming and going, drawing and layout, which idle
+// work itself brings about, and the events handled during idle work make
+// nothing due, so that an editor with nothing to do sleeps.
 class Application::IdleWatch : public QObject {
 public:
     explicit IdleWatch(Application& app) : app_(app) {

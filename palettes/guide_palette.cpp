@@ -41,6 +41,11 @@ CGuidePalette::CGuidePalette()
     color->setGeometry(116, 86, 56, 52);
     color->setAutoDefault(false);
     RegisterControl(kColorButtonId, color);
+    // Handed back once the change is done, not from inside it.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now == this) QMetaObject::invokeMethod(this, [this] { GiveFocusBack(); }, Qt::QueuedConnection);
+        });
 }
 
 // Written here: by the base class's destructor this palette's numbers
@@ -94,7 +99,6 @@ bool CGuidePalette::OnInitDialog() {
         combo->addItems({QStringLiteral("直线"), QStringLiteral("放射线")});
     }
     Refresh();
-    SetTimer(kFocusTimer, kFocusInterval);
     return true;
 }
 
@@ -236,7 +240,7 @@ void CGuidePalette::OnClose() {
     if (PaletteHost* h = host()) h->PaletteClosed(this);
 }
 
-// ---- Messages and the timer -------------------------------------------------------
+// ---- Messages and the focus -------------------------------------------------------
 
 WinResult CGuidePalette::OnWindowMessage(uint32_t message, WinWParam wparam, WinLParam lparam) {
     if (message == WM_GUIDE_REFRESH) {
@@ -246,8 +250,7 @@ WinResult CGuidePalette::OnWindowMessage(uint32_t message, WinWParam wparam, Win
     return PaletteDialog::OnWindowMessage(message, wparam, lparam);
 }
 
-void CGuidePalette::OnTimer(int id) {
-    if (id != kFocusTimer) return PaletteDialog::OnTimer(id);
+void CGuidePalette::GiveFocusBack() {
     // Only the palette's own window: focus in one of its controls stays, or
     // nothing could be typed into them.
     if (QApplication::focusWidget() != this) return;

@@ -20,9 +20,6 @@ public:
     static constexpr int kColorButtonId = 1174;
     static constexpr int kStartTextId = 1175;
     static constexpr int kEndTextId = 1176;
-    // Gives the focus back to the document window every 10 ms.
-    static constexpr int kFocusTimer = 99;
-    static constexpr int kFocusInterval = 10;
 
     CGuidePalette();
     ~CGuidePalette() override;
@@ -56,7 +53,6 @@ protected:
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    void OnTimer(int id) override;
     WinResult OnWindowMessage(uint32_t message, WinWParam wparam, WinLParam lparam) override;
     void DeclareCommands(framework::CommandTable& table) override;
     void ApplyPosition(const std::vector<int>& numbers) override;
@@ -71,6 +67,9 @@ private:
     void GuideEdited();
     // Writes a control while the change notifications are held back.
     void SetShownInt(int id, int value);
+    // The focus in the palette's own window (not in one of its controls)
+    // goes back to the active document window.
+    void GiveFocusBack();
 
     bool loading_ = false;
     // The angle the angle edit was last given (a straight guide's direction).

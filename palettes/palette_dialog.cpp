@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "palettes/palette_host.h"
+#include "palettes/palette_owner.h"
 #include "palettes/palette_position.h"
 
 PaletteDialog::PaletteDialog(int templateId, const QString& title, const QString& positionKey,
@@ -21,6 +22,11 @@ bool PaletteDialog::CreatePalette(QWidget* owner, const QPoint& fallback) {
     if (std::optional<std::vector<int>> n = ReadPositionKey(positionKey_, positionCount_))
         ApplyPosition(*n);
     return Create(owner, false);
+}
+
+void PaletteDialog::showEvent(QShowEvent* event) {
+    KeepAboveOwner(this, parentWidget());
+    framework::Dialog::showEvent(event);
 }
 
 void PaletteDialog::OnCancel() {

@@ -24,6 +24,8 @@ protected:
     // The close box (and Esc) hide the window and tell the main frame, whose
     // shown flag for it goes down.
     void OnCancel() override;
+    // Kept above the main frame (palette_owner.h).
+    void showEvent(QShowEvent* event) override;
     // Default: left, top (the window keeps its template size).
     virtual void ApplyPosition(const std::vector<int>& numbers);
     // Default: left, top, width, height.

@@ -1,8 +1,8 @@
 #include "palettes/palette_window.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 
+#include "palettes/palette_owner.h"
 #include "palettes/palette_position.h"
 
 PaletteWindow::PaletteWindow(QWidget* owner, const QString& title, const QString& positionKey,
@@ -38,8 +38,7 @@ void PaletteWindow::SavePosition() {
 }
 
 void PaletteWindow::showEvent(QShowEvent* event) {
-    if (transientOwner_ && windowHandle() && transientOwner_->windowHandle())
-        windowHandle()->setTransientParent(transientOwner_->windowHandle());
+    KeepAboveOwner(this, transientOwner_ ? transientOwner_.data() : parentWidget());
     QWidget::showEvent(event);
 }
 

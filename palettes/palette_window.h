@@ -3,12 +3,13 @@
 // its close box, and placed at the position its settings key keeps.
 //
 // An owned window is a child of the main frame, so disabling the frame
-// disables it too; a window made with `Ownership::Transient` only stays above
-// the frame and keeps its own enabled state (the owner deletes it).
+// disables it too; a window made with `Ownership::Transient` keeps its own
+// enabled state (the owner deletes it). Both stay above the frame.
 #pragma once
 
 #include <vector>
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -41,7 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* transientOwner_ = nullptr;
+    QPointer<QWidget> transientOwner_;
     QString positionKey_;
     bool saved_ = false;
 };

@@ -1,9 +1,14 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -60,6 +65,22 @@ int answerFor(QMessageBox::StandardButton button, unsigned type) {
     }
 }
 
+// Window managers draw the caption in a bold face between the window's icon
+// and up to three buttons; a box only as wide as a short text gets its
+// caption cut ("K…t"). Room for the caption and ten of its line heights
+// (the icon, the buttons and their gaps), up to half the screen.
+void makeRoomForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics title(font);
+    int width = title.horizontalAdvance(box.windowTitle()) + 10 * title.height();
+    if (const QScreen* screen = box.screen()) width = std::min(width, screen->availableGeometry().width() / 2);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int showQtMessageBox(const platform::MessageBoxRequest& request) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         if (request.caption.empty())
@@ -72,6 +93,7 @@ int showQtMessageBox(const platform::MessageBoxRequest& request) {
                     QString::fromStdString(request.text), buttonsFor(request.type),
                     platform::WinWidget(request.owner));
     box.setDefaultButton(firstButtonFor(request.type));
+    makeRoomForCaption(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     return answerFor(clicked ? box.standardButton(clicked) : QMessageBox::NoButton, request.type);

@@ -22,8 +22,9 @@
 # opening through Loopcast.FLT against giflib's whole read (time and memory).
 # --recompose-compare: instead times recomposing 1, 10 and 99 layers of
 # 2048 x 2048 beside copying the same layer buffers with memcpy.
-# --idle-compare [document]: instead measures the editor's CPU use while it
-# sits idle with a document open (Xvfb).
+# --idle-compare [document] [seconds]: instead measures the editor's CPU use
+# while it sits idle with a document and every palette open (Xvfb), over 30 s
+# unless told.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -64,6 +65,6 @@ if [[ "${1:-}" == --recompose-compare ]]; then
 fi
 if [[ "${1:-}" == --idle-compare ]]; then
   exec bash "$root/scripts/bench_idle_cpu.sh" "$root/build-bench/bin/kavolt" \
-    "${2:-$root/../shared/testdata/gif/wuffs/hibiscus.regular.gif}"
+    "${2:-$root/../shared/testdata/gif/wuffs/hibiscus.regular.gif}" "${3:-30}"
 fi
 exec "$root/build-bench/bin/kavolt_bench" "$@"

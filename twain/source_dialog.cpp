@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "twain/message_catalog.h"
 #include "twain/twain_event.h"
 #include "twain/twain_source.h"
 
@@ -31,7 +32,6 @@ constexpr OptionRow kRows[] = {
 };
 
 constexpr int kRowHeight = 30;
-constexpr int kTitleIdBase = 1100;
 
 QString Unit(SANE_Unit unit) {
     switch (unit) {
@@ -60,8 +60,7 @@ CSourceDialog::CSourceDialog(CTwainSource& source, QWidget* owner)
     for (const OptionRow& row : kRows) {
         std::optional<SourceOption> option = source.FindOption(row.name);
         bool list = option && (!option->strings.empty() || !option->words.empty());
-        QString title = option ? QString::fromStdString(option->title) + Unit(option->unit)
-                               : QString::fromLatin1(row.name);
+        QString title = option ? SaneText(option->title) + Unit(option->unit) : QString::fromLatin1(row.name);
         controls.push_back({kTitleIdBase + row.id, ControlKind::Label, title, {12, y + 3, 170, 20}});
         controls.push_back({row.id, list ? ControlKind::ComboBox : ControlKind::Edit, {},
                             {190, y, 150, 24}, false, !option || !option->Active(), false});
@@ -73,6 +72,13 @@ CSourceDialog::CSourceDialog(CTwainSource& source, QWidget* owner)
     controls.push_back({framework::IDCANCEL, ControlKind::PushButton, QStringLiteral("取消"),
                         {262, y, 78, 26}});
     CreateControls(controls);
+    for (const OptionRow& row : kRows) {
+        std::optional<SourceOption> option = source.FindOption(row.name);
+        if (!option || option->description.empty()) continue;
+        const QString description = SaneText(option->description);
+        for (int id : {kTitleIdBase + row.id, row.id})
+            if (QWidget* control = GetDlgItem(id)) control->setToolTip(description);
+    }
     setFixedSize(352, y + 38);
 }
 

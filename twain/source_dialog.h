@@ -1,6 +1,7 @@
 // The source's own window, as the scanner connection shows it: the device's
-// scan mode, bit depth, resolution and scan area under the backend's own
-// titles, the lines read while scanning, 扫描 and 取消.
+// scan mode, bit depth, resolution and scan area under the backend's titles
+// (in Chinese where the scanner library has them translated, its
+// descriptions as their tips), the lines read while scanning, 扫描 and 取消.
 //
 // It is modeless and not a child of the disabled main window. 扫描 posts
 // MSG_XFERREADY to the parent, 取消 and the close box MSG_CLOSEDSREQ; during
@@ -29,6 +30,8 @@ public:
     static constexpr int kBottomRightXId = 1006;
     static constexpr int kBottomRightYId = 1007;
     static constexpr int kLinesReadId = 1010;
+    // The title of the option row of control `id` is control kTitleIdBase + id.
+    static constexpr int kTitleIdBase = 1100;
 
     CSourceDialog(CTwainSource& source, QWidget* owner);
 

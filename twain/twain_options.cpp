@@ -55,6 +55,7 @@ std::optional<SourceOption> CTwainSource::Option(int index) {
     o.index = index;
     o.name = d->name ? d->name : "";
     o.title = d->title ? d->title : "";
+    o.description = d->desc ? d->desc : "";
     o.type = d->type;
     o.unit = d->unit;
     o.size = d->size;

@@ -41,6 +41,7 @@ struct SourceOption {
     int index = 0;
     std::string name;
     std::string title;
+    std::string description;
     SANE_Value_Type type = SANE_TYPE_BOOL;
     SANE_Unit unit = SANE_UNIT_NONE;
     SANE_Int size = 0;

@@ -45,3 +45,26 @@ TEST_F(XSplashTest, ShowsAndGoesByItself) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The splash sits in the middle of the main window where the window manager
+// put it.
+TEST_F(XSplashTest, IsCentredOverTheMainWindow) {
+    ASSERT_TRUE(Start());  // a plain start with a still clock: the splash stays
+    QPointer<CSplashDlg> splash = app->Splash().Window();
+    ASSERT_FALSE(splash.isNull());
+    CMainFrame* frame = app->Frame();
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(frame) && kvtest::IsViewable(splash); }));
+    auto offset = [&] { return splash->frameGeometry().center() - frame->frameGeometry().center(); };
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return offset().manhattanLength() <= 2; }, 3000))
+        << "splash " << splash->frameGeometry().x() << "," << splash->frameGeometry().y() << " "
+        << splash->frameGeometry().width() << "x" << splash->frameGeometry().height() << ", main window "
+        << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " " << frame->frameGeometry().width()
+        << "x" << frame->frameGeometry().height();
+    app->Splash().Close();
+}
+
+}  // namespace
+}  // namespace apptest

@@ -16,9 +16,13 @@
 #include "imaging/dib_create.h"
 #include "palettes/color_palette_bar.h"
 #include "palettes/guide_palette.h"
+#include "palettes/layer_list_dlg.h"
+#include "palettes/link_palette.h"
+#include "palettes/pos_palette_dlg.h"
 #include "platform/message_box_recorder.h"
 #include "sane_backend.h"
 #include "twain/source_dialog.h"
+#include "view/pelmark_view.h"
 #include "x_app_fixture.h"
 
 namespace apptest {
@@ -148,6 +152,56 @@ TEST_F(XDialogsTest, ThePaletteEditorOpensInFront) {
         EXPECT_TRUE(inFront);
         EXPECT_TRUE(active);
         ASSERT_TRUE(Activate(app->Frame()));
+    }
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+using XPalettesTest = XAppTest;
+
+// Every floating palette stays in view above the main window: at start and
+// after clicks into the main window (its canvas, the empty document area and
+// its status bar), where the window manager raises the main window.
+TEST_F(XPalettesTest, EveryPaletteStaysAboveTheMainWindow) {
+    StartEditor();
+    CPelmarkView* view = NewImage(64, 64);
+    ASSERT_NE(view, nullptr);
+    CMainFrame* frame = app->Frame();
+    const std::vector<std::pair<const char*, QWidget*>> palettes = {
+        {"色板", frame->ColorPalette()},   {"辅助线", frame->GuidePalette()},
+        {"链接面板", frame->LinkPalette()}, {"图层", frame->LayerPalette()},
+        {"位置", frame->PosPalette()},
+    };
+    // The test frame takes the start-up's commands for the link, layer and
+    // position palettes without showing them.
+    for (QWidget* palette : {(QWidget*)frame->LinkPalette(), (QWidget*)frame->LayerPalette(),
+                             (QWidget*)frame->PosPalette()})
+        palette->show();
+    for (const auto& [name, palette] : palettes) {
+        ASSERT_NE(palette, nullptr) << name;
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(palette); })) << name << " not shown";
+    }
+    auto expectAllAbove = [&](const char* after) {
+        for (const auto& [name, palette] : palettes)
+            EXPECT_TRUE(kvtest::WaitUntil([&] { return StackedAbove(palette, frame); }, 3000))
+                << name << " below the main window " << after;
+    };
+    expectAllAbove("at start");
+    QWidget* area = frame->centralWidget();
+    ASSERT_NE(area, nullptr);
+    const QPoint clicks[] = {
+        view->mapToGlobal(QPoint(8, 8)),
+        area->mapToGlobal(QPoint(area->width() - 8, area->height() - 8)),
+        frame->mapToGlobal(QPoint(frame->width() / 2, frame->height() - 4)),
+    };
+    for (const QPoint& click : clicks) {
+        ASSERT_TRUE(ClickAt(click));
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == frame->winId(); }, 3000));
+        expectAllAbove(qPrintable(QStringLiteral("after a click at %1,%2").arg(click.x()).arg(click.y())));
     }
 }
 

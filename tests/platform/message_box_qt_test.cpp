@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -96,4 +97,34 @@ TEST(QtMessageBox, TheRunRecorderAnswersBoxesNobodyElseRecords) {
     EXPECT_EQ(ShowMessageBox(nullptr, "unrecorded", "", MB_BTN_YESNO), MB_ANSWER_YES);
     ASSERT_EQ(kvtest::RunRecorder().Count(), before + 1);
     EXPECT_EQ(kvtest::RunRecorder().Requests().back().text, "unrecorded");
+}
+
+// A box with a short text is still wide enough for the window manager to
+// draw its caption whole: the caption in a bold face, beside a title bar's
+// window icon and its three buttons with their gaps, each about twice as
+// wide as the title's line is high. Openbox cut "Kavolt" to "K…t" in a box
+// of 134 pixels and drew it whole from about 160.
+TEST(QtMessageBox, IsWideEnoughForItsCaption) {
+    struct Case {
+        const char* text;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"DIB 过大。", "Kavolt"},
+        {"OK?", "Kavolt"},
+        {"没有", "选择 TWAIN32 源 Kavolt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int width = 0, needed = 0;
+        showAndAct(nullptr, c.text, c.caption, MB_BTN_OK | MB_ICON_INFORMATION, [&](QMessageBox* box) {
+            QFont bold = box->font();
+            bold.setBold(true);
+            const QFontMetrics title(bold);
+            needed = title.horizontalAdvance(QString::fromUtf8(c.caption)) + 4 * 2 * title.height();
+            width = box->width();
+            box->accept();
+        });
+        EXPECT_GE(width, needed);
+    }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/message_box_recorder.h"
 #include "twain/device_list_dlg.h"
+#include "twain/message_catalog.h"
 #include "twain/scan_dib.h"
 #include "twain_test_fixture.h"
 
@@ -72,6 +73,32 @@ TEST_F(TwainSourceTest, AScanEndsTheTransferBeforeClosing) {
     EXPECT_TRUE(window->isEnabled());
     EXPECT_FALSE(source.IsSourceOpen() || source.IsManagerOpen());
     EXPECT_FALSE(source.TakeBringToFront());
+}
+
+// The source window speaks the program's language: the backend's option
+// titles and descriptions through the scanner library's own Chinese
+// translations; a title the library has no translation for stays as it is.
+TEST_F(TwainSourceTest, TheSourceWindowShowsTheOptionsInChinese) {
+    ASSERT_EQ(Acquire(), twain::TWRC_SUCCESS);
+    ASSERT_NE(Dialog(), nullptr);
+    struct Case {
+        int id;
+        const char* title;
+    };
+    const Case cases[] = {
+        {CSourceDialog::kModeId, "扫描模式"},          {CSourceDialog::kDepthId, "色彩位深"},
+        {CSourceDialog::kResolutionId, "扫描分辨率 dpi"}, {CSourceDialog::kTopLeftXId, "左上角 X mm"},
+        {CSourceDialog::kTopLeftYId, "左上角 Y mm"},      {CSourceDialog::kBottomRightXId, "右下角 X mm"},
+        {CSourceDialog::kBottomRightYId, "右下角 Y mm"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dialog()->GetDlgItemText(CSourceDialog::kTitleIdBase + c.id), QString::fromUtf8(c.title));
+    EXPECT_EQ(Dialog()->GetDlgItem(CSourceDialog::kModeId)->toolTip(),
+              QStringLiteral("选择扫描模式 (例如线稿、单色、彩色)。"));
+    EXPECT_EQ(Dialog()->GetDlgItem(CSourceDialog::kTitleIdBase + CSourceDialog::kResolutionId)->toolTip(),
+              QStringLiteral("设置扫描图像的分辨率。"));
+    EXPECT_EQ(twain::SaneText("A text of no backend"), QStringLiteral("A text of no backend"));
+    Press(framework::IDCANCEL);
 }
 
 TEST_F(TwainSourceTest, TwoScansInARowBothArrive) {

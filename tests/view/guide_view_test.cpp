@@ -1,7 +1,7 @@
 // The guide lines in the canvas view and the guide palette driven by its
 // control ids: the palette's length, angle and mode edits and their limits,
 // the key it reads and writes, the lines and rays on the back buffer at
-// several zooms, the handle drag by mouse events, the focus timer, and the
+// several zooms, the handle drag by mouse events, the focus handed back, and the
 // image left untouched.
 #include <cmath>
 #include <string>
@@ -321,7 +321,7 @@ TEST_F(GuideViewTest, HandleDragMovesTheEndAndThePaletteFollowsTheImageStays) {
     }
 }
 
-TEST_F(GuideViewTest, FocusTimerGivesBackOnlyThePalettesOwnFocus) {
+TEST_F(GuideViewTest, FocusGoesBackOnlyFromThePalettesOwnWindow) {
     Start(40, 30, 1);
     P().show();
     P().activateWindow();
