@@ -1,9 +1,13 @@
 // The codec's own rules: sized blocks, the LZW code stream, and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
+#include "flat_gif.h"
 #include "gif_peer.h"
 #include "plugins/loopcast/gif_io.h"
 #include "plugins/loopcast/lzw_encoder.h"
@@ -113,6 +117,56 @@ TEST(GifReader, BlockListIsCutAfter1001) {
     Tree tree(CodecRead(b.v));
     ASSERT_TRUE(tree);
     EXPECT_EQ(GifBlockCount(tree.get()), 1001u);
+}
+
+// The flat frames of the large files below code as any encoder would: giflib
+// reads them as the codec does, across the clear code of a full table.
+TEST(GifReader, FlatFramesAgreeWithPeer) {
+    const std::string path = std::filesystem::temp_directory_path() / "kv-flat-peer.gif";
+    ASSERT_TRUE(flatgif::Write(path, 4096, 4096, 2));
+    const std::vector<uint8_t> bytes = gifpeer::ReadBytes(path);
+    std::remove(path.c_str());
+    EXPECT_LT(bytes.size(), 40000u);
+    auto peer = PeerDecode(bytes);
+    ASSERT_TRUE(peer);
+    Tree tree(CodecRead(bytes));
+    ASSERT_TRUE(tree);
+    const gifpeer::Picture ours = gifpeer::FromTree(tree.get());
+    ASSERT_EQ(ours.frames.size(), 2u);
+    ASSERT_EQ(peer->frames.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(ours.frames[size_t(i)].indices == peer->frames[size_t(i)].indices) << i;
+        EXPECT_EQ(std::count(ours.frames[size_t(i)].indices.begin(), ours.frames[size_t(i)].indices.end(),
+                             flatgif::FrameIndex(i)),
+                  4096 * 4096)
+            << i;
+    }
+}
+
+// An animation of 100 full frames of 2048 x 2048 (the most frames the
+// editor opens, at its usual largest image) is read with every image's
+// pixels, each frame its own colour.
+TEST(GifReader, AHundredFullFramesOfTheUsualLargestImageReadWhole) {
+    const std::string path = std::filesystem::temp_directory_path() / "kv-flat-100.gif";
+    ASSERT_TRUE(flatgif::Write(path, 2048, 2048, 100));
+    FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(in);
+    Tree tree(GifReadFile(in));
+    std::fclose(in);
+    std::remove(path.c_str());
+    ASSERT_TRUE(tree);
+    int image = 0;
+    for (uint32_t b = 0; b < GifBlockCount(tree.get()); ++b) {
+        const GifImage* im = GifBlockAt(tree.get(), b)->image;
+        if (!im) continue;
+        SCOPED_TRACE(image);
+        ASSERT_TRUE(im->pixels);
+        const uint8_t* end = im->pixels + size_t(2048) * 2048;
+        const uint8_t index = flatgif::FrameIndex(image);
+        EXPECT_EQ(std::find_if<const uint8_t*>(im->pixels, end, [&](uint8_t p) { return p != index; }), end);
+        ++image;
+    }
+    EXPECT_EQ(image, 100);
 }
 
 TEST(GifReader, KwKwKAgreesWithPeer) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "framework/command_ids.h"
 #include "framework/dialog.h"
+#include "flat_gif.h"
 #include "gif_peer.h"
 #include "platform/memory.h"
 #include "platform/message_box_recorder.h"
@@ -337,6 +339,54 @@ TEST_F(Loopcast, RefusedFiles) {
         EXPECT_TRUE(layers_.empty());
         EXPECT_EQ(statuses_, (std::vector<int>{PLUGIN_STATUS_READING, PLUGIN_STATUS_CLEAR}));
         EXPECT_EQ(MemBlockCount(), blocksBefore_);
+    }
+}
+
+// The largest animations a user can make open whole, every layer the colour
+// of its own frame; a file past them is refused before any layer is made.
+TEST_F(Loopcast, BigAnimationsOpenWholeOrNotAtAll) {
+    struct Case {
+        int width, height, frames;
+        int imageWidth, imageHeight;  // 0: the screen's
+        uint16_t result;
+    } cases[] = {
+        {2048, 2048, 99, 0, 0, PLUGIN_RESULT_OK},
+        {2048, 2048, 100, 0, 0, PLUGIN_RESULT_OK},
+        {4096, 4096, 25, 0, 0, PLUGIN_RESULT_OK},  // MapTool's largest image
+        {4096, 4096, 99, 0, 0, PLUGIN_RESULT_OK},
+        // One row or one column more than 100 layers may have.
+        {4096, 4056, 100, 1, 1, PLUGIN_RESULT_NO_MEMORY},
+        {4053, 4096, 100, 1, 1, PLUGIN_RESULT_NO_MEMORY},
+        // Small layers, but images past what the codec holds at once.
+        {2048, 2048, 100, 4096, 4096, PLUGIN_RESULT_NO_MEMORY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " of " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string path = Path("big.gif");
+        ASSERT_TRUE(flatgif::Write(path, c.width, c.height, c.frames, c.imageWidth ? c.imageWidth : c.width,
+                                   c.imageHeight ? c.imageHeight : c.height));
+        platform::MessageBoxRecorder boxes;
+        ASSERT_EQ(Open(path), c.result);
+        EXPECT_EQ(boxes.Count(), 0u);
+        if (c.result != PLUGIN_RESULT_OK) {
+            EXPECT_EQ(image_.image, nullptr);
+            EXPECT_TRUE(layers_.empty());
+            EXPECT_EQ(statuses_, (std::vector<int>{PLUGIN_STATUS_READING, PLUGIN_STATUS_CLEAR}));
+            EXPECT_EQ(MemBlockCount(), blocksBefore_);
+            continue;
+        }
+        ASSERT_EQ(layers_.size(), size_t(c.frames));
+        const size_t stride = (size_t(c.width) + 3) & ~size_t(3);
+        for (int i = 0; i < c.frames; ++i) {
+            MemLockGuard lock(layers_[size_t(i)]);
+            ASSERT_EQ(lock.size(), LAYER_HEADER_SIZE + stride * size_t(c.height)) << i;
+            const uint8_t* begin = lock.get() + LAYER_HEADER_SIZE;
+            const uint8_t* end = begin + stride * size_t(c.height);
+            const uint8_t index = flatgif::FrameIndex(i);
+            ASSERT_EQ(std::find_if(begin, end, [&](uint8_t p) { return p != index; }), end) << i;
+        }
+        for (int i = 1; i <= c.frames; ++i) ASSERT_EQ(ImageColor(i), flatgif::IndexColor(i)) << i;
+        FreeResult();
     }
 }
 
