@@ -10,9 +10,10 @@ namespace {
 
 // The code stream a GIF encoder makes of `count` equal bytes (minimum code
 // size 8): each code is one byte longer than the one before it, until the
-// table is full and starts again after a clear code. Sub-blocks of 255
-// bytes, the zero-length terminator included.
-std::vector<uint8_t> FlatImageData(uint8_t index, uint64_t count) {
+// table is full and starts again after a clear code; without `coded` only
+// the clear and end codes. Sub-blocks of 255 bytes, the zero-length
+// terminator included.
+std::vector<uint8_t> FlatImageData(uint8_t index, uint64_t count, bool coded) {
     constexpr uint32_t kClear = 256, kEnd = 257, kFirst = 258, kLast = 4095;
     std::vector<uint8_t> bytes;
     uint64_t accumulator = 0;
@@ -28,7 +29,7 @@ std::vector<uint8_t> FlatImageData(uint8_t index, uint64_t count) {
     uint64_t longest = 1;  // the longest run the table holds
     uint64_t length = 1;   // the pending run
     uint64_t left = count - 1;
-    while (left > 0) {
+    while (coded && left > 0) {
         const uint64_t grow = std::min(longest - length, left);
         length += grow;
         left -= grow;
@@ -44,7 +45,7 @@ std::vector<uint8_t> FlatImageData(uint8_t index, uint64_t count) {
         length = 1;
         --left;
     }
-    emit(codeOf(length));
+    if (coded) emit(codeOf(length));
     emit(kEnd);
     if (bits > 0) bytes.push_back(uint8_t(accumulator));
     std::vector<uint8_t> blocks;
@@ -65,7 +66,8 @@ void Word(std::vector<uint8_t>& out, int value) {
 
 }  // namespace
 
-bool Write(const std::string& path, int width, int height, int frames, int imageWidth, int imageHeight) {
+bool Write(const std::string& path, int width, int height, int frames, int imageWidth, int imageHeight,
+           bool coded) {
     std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
     Word(head, width);
     Word(head, height);
@@ -82,7 +84,7 @@ bool Write(const std::string& path, int width, int height, int frames, int image
         Word(image, imageWidth);
         Word(image, imageHeight);
         image.insert(image.end(), {0, 8});  // no local table; minimum code size 8
-        const std::vector<uint8_t> data = FlatImageData(FrameIndex(i), uint64_t(imageWidth) * imageHeight);
+        const std::vector<uint8_t> data = FlatImageData(FrameIndex(i), uint64_t(imageWidth) * imageHeight, coded);
         image.insert(image.end(), data.begin(), data.end());
         ok = std::fwrite(image.data(), 1, image.size(), out) == image.size();
     }

@@ -17,9 +17,12 @@ inline uint32_t IndexColor(int index) {
 
 // A GIF89a of a width x height screen with the 256-entry table of
 // IndexColor and `frames` images of imageWidth x imageHeight at the top-left
-// corner, image i all FrameIndex(i); no extensions. False when the file
-// cannot be written.
-bool Write(const std::string& path, int width, int height, int frames, int imageWidth, int imageHeight);
+// corner, image i all FrameIndex(i); no extensions. Without `coded`, each
+// image's data is only a clear and an end code: a reader keeps its pixels at
+// 0 and spends nothing on decoding them. False when the file cannot be
+// written.
+bool Write(const std::string& path, int width, int height, int frames, int imageWidth, int imageHeight,
+           bool coded = true);
 inline bool Write(const std::string& path, int width, int height, int frames) {
     return Write(path, width, height, frames, width, height);
 }

@@ -1,7 +1,6 @@
 // The codec's own rules: sized blocks, the LZW code stream, and bad input.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -136,10 +135,7 @@ TEST(GifReader, FlatFramesAgreeWithPeer) {
     ASSERT_EQ(peer->frames.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(ours.frames[size_t(i)].indices == peer->frames[size_t(i)].indices) << i;
-        EXPECT_EQ(std::count(ours.frames[size_t(i)].indices.begin(), ours.frames[size_t(i)].indices.end(),
-                             flatgif::FrameIndex(i)),
-                  4096 * 4096)
-            << i;
+        EXPECT_TRUE(ours.frames[size_t(i)].indices == std::vector<uint8_t>(4096 * 4096, flatgif::FrameIndex(i))) << i;
     }
 }
 
@@ -161,9 +157,8 @@ TEST(GifReader, AHundredFullFramesOfTheUsualLargestImageReadWhole) {
         if (!im) continue;
         SCOPED_TRACE(image);
         ASSERT_TRUE(im->pixels);
-        const uint8_t* end = im->pixels + size_t(2048) * 2048;
-        const uint8_t index = flatgif::FrameIndex(image);
-        EXPECT_EQ(std::find_if<const uint8_t*>(im->pixels, end, [&](uint8_t p) { return p != index; }), end);
+        const std::vector<uint8_t> row(2048, flatgif::FrameIndex(image));
+        for (size_t y = 0; y < 2048; ++y) ASSERT_EQ(std::memcmp(im->pixels + y * 2048, row.data(), 2048), 0) << y;
         ++image;
     }
     EXPECT_EQ(image, 100);

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -349,6 +348,7 @@ TEST_F(Loopcast, BigAnimationsOpenWholeOrNotAtAll) {
         int width, height, frames;
         int imageWidth, imageHeight;  // 0: the screen's
         uint16_t result;
+        bool coded = true;
     } cases[] = {
         {2048, 2048, 99, 0, 0, PLUGIN_RESULT_OK},
         {2048, 2048, 100, 0, 0, PLUGIN_RESULT_OK},
@@ -357,14 +357,15 @@ TEST_F(Loopcast, BigAnimationsOpenWholeOrNotAtAll) {
         // One row or one column more than 100 layers may have.
         {4096, 4056, 100, 1, 1, PLUGIN_RESULT_NO_MEMORY},
         {4053, 4096, 100, 1, 1, PLUGIN_RESULT_NO_MEMORY},
-        // Small layers, but images past what the codec holds at once.
-        {2048, 2048, 100, 4096, 4096, PLUGIN_RESULT_NO_MEMORY},
+        // Small layers, but images past what the codec holds at once (their
+        // data empty, so that only their memory counts).
+        {2048, 2048, 100, 4096, 4096, PLUGIN_RESULT_NO_MEMORY, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frames) + " of " + std::to_string(c.width) + "x" + std::to_string(c.height));
         const std::string path = Path("big.gif");
         ASSERT_TRUE(flatgif::Write(path, c.width, c.height, c.frames, c.imageWidth ? c.imageWidth : c.width,
-                                   c.imageHeight ? c.imageHeight : c.height));
+                                   c.imageHeight ? c.imageHeight : c.height, c.coded));
         platform::MessageBoxRecorder boxes;
         ASSERT_EQ(Open(path), c.result);
         EXPECT_EQ(boxes.Count(), 0u);
@@ -380,10 +381,10 @@ TEST_F(Loopcast, BigAnimationsOpenWholeOrNotAtAll) {
         for (int i = 0; i < c.frames; ++i) {
             MemLockGuard lock(layers_[size_t(i)]);
             ASSERT_EQ(lock.size(), LAYER_HEADER_SIZE + stride * size_t(c.height)) << i;
-            const uint8_t* begin = lock.get() + LAYER_HEADER_SIZE;
-            const uint8_t* end = begin + stride * size_t(c.height);
-            const uint8_t index = flatgif::FrameIndex(i);
-            ASSERT_EQ(std::find_if(begin, end, [&](uint8_t p) { return p != index; }), end) << i;
+            const Pixels row(stride, flatgif::FrameIndex(i));
+            for (int y = 0; y < c.height; ++y)
+                ASSERT_EQ(std::memcmp(lock.get() + LAYER_HEADER_SIZE + stride * size_t(y), row.data(), stride), 0)
+                    << i << ", row " << y;
         }
         for (int i = 1; i <= c.frames; ++i) ASSERT_EQ(ImageColor(i), flatgif::IndexColor(i)) << i;
         FreeResult();
