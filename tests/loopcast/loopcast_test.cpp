@@ -357,9 +357,9 @@ TEST_F(Loopcast, BigAnimationsOpenWholeOrNotAtAll) {
         // One row or one column more than 100 layers may have.
         {4096, 4056, 100, 1, 1, PLUGIN_RESULT_NO_MEMORY},
         {4053, 4096, 100, 1, 1, PLUGIN_RESULT_NO_MEMORY},
-        // Small layers, but images past what the codec holds at once (their
-        // data empty, so that only their memory counts).
-        {2048, 2048, 100, 4096, 4096, PLUGIN_RESULT_NO_MEMORY, false},
+        // Layers well within the budget, but images past what the codec
+        // holds at once (their data empty, so that only their memory counts).
+        {2000, 2000, 100, 4096, 4096, PLUGIN_RESULT_NO_MEMORY, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frames) + " of " + std::to_string(c.width) + "x" + std::to_string(c.height));
