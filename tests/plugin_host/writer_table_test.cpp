@@ -173,7 +173,9 @@ TEST_F(WriterTable, AFileSizeLimitKeepsTheOldFile) {
 // A write-protected file in the user's own folder: the save is refused, as
 // a direct write to the file would be, with the writer's own message.
 TEST_F(WriterTable, AWriteProtectedFileKeepsTheOldFile) {
-    kvtest::AsOrdinaryUser::HandOver(FilePath({}).toStdString());
+    // The user reaches the program folder (the plug-ins) and the files folder.
+    kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(ProgramDir()).toStdString());
+    kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(FilePath({})).toStdString());
     for (const Writer& w : Writers()) {
         const QString dir = FilePath(QString("protected-%1").arg(w.name));
         ASSERT_TRUE(QDir().mkpath(dir));
@@ -188,7 +190,10 @@ TEST_F(WriterTable, AWriteProtectedFileKeepsTheOldFile) {
             return Save(w, p);
         });
         // The document's save says so itself; the other writers' callers do.
-        if (QString(w.name) == "document (GIF)") EXPECT_EQ(BoxTexts().size(), boxes + 1);
+        if (QString(w.name) == "document (GIF)") {
+            ASSERT_EQ(BoxTexts().size(), boxes + 1);
+            EXPECT_EQ(BoxTexts().back(), "文件不能保存。");
+        }
     }
 }
 
