@@ -164,6 +164,27 @@ TEST(GifReader, AHundredFullFramesOfTheUsualLargestImageReadWhole) {
     EXPECT_EQ(image, 100);
 }
 
+// The budget holds 99 images of 4096 x 4096: an image past it keeps no
+// pixels, and the tree says so, so that no reader shows it as a copy of the
+// image before. (The images' data is empty: only their memory counts.)
+TEST(GifReader, AnImagePastTheBudgetMarksTheTree) {
+    const std::string path = std::filesystem::temp_directory_path() / "kv-flat-budget.gif";
+    ASSERT_TRUE(flatgif::Write(path, 4096, 4096, 100, 4096, 4096, false));
+    FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(in);
+    Tree tree(GifReadFile(in));
+    std::fclose(in);
+    std::remove(path.c_str());
+    ASSERT_TRUE(tree);
+    std::vector<bool> kept;
+    for (uint32_t b = 0; b < GifBlockCount(tree.get()); ++b)
+        if (const GifImage* im = GifBlockAt(tree.get(), b)->image) kept.push_back(im->pixels != nullptr);
+    std::vector<bool> expected(100, true);
+    expected.back() = false;
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(tree->overBudget);
+}
+
 TEST(GifReader, KwKwKAgreesWithPeer) {
     Bytes b = Bytes::Header(3, 1).Image(0, 0, 3, 1).b(kKwKwKData).b({0x3B});
     auto peer = PeerDecode(b.v);
