@@ -62,6 +62,13 @@ SafeSave::SafeSave(const std::string& path, bool keepExtension) {
         return;
     }
     target_ = SaveTargetOf(path);
+    // A file the user may not write stays as it is, as a direct write to it
+    // would have left it.
+    if (::faccessat(AT_FDCWD, target_.c_str(), F_OK, AT_EACCESS) == 0 &&
+        ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+        error_ = errno;
+        return;
+    }
     std::string extension = keepExtension ? extensionOf(target_) : std::string();
     if (extension.size() > kMaxKeptExtension) extension.clear();
     std::string pattern = folderOf(target_) + "/.kvsave-XXXXXX" + extension;
@@ -105,7 +112,12 @@ bool SafeSave::Write(const void* data, size_t size) {
 bool SafeSave::Commit() {
     if (fd_ < 0 || committed_) return committed_;
     struct stat old{};
-    const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? mode_t(old.st_mode & 07777) : newFileMode();
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
+    // The old file's owner and group, as far as the user may give them
+    // (changing them clears set-id bits, so the permissions come after).
+    if (exists && error_ == 0 && ::fchown(fd_, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd_, uid_t(-1), old.st_gid);
+    const mode_t mode = exists ? mode_t(old.st_mode & 07777) : newFileMode();
     if (error_ == 0 && ::fchmod(fd_, mode) != 0) fail(errno);
     if (error_ == 0 && ::fsync(fd_) != 0) fail(errno);
     if (::close(fd_) != 0) fail(errno);
@@ -117,7 +129,11 @@ bool SafeSave::Commit() {
         return false;
     }
     committed_ = true;
-    return true;
+    // The rename lasts through a power cut only once the folder is on disk.
+    const int folder = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || (::fsync(folder) != 0 && errno != EINVAL)) fail(errno);
+    if (folder >= 0) ::close(folder);
+    return error_ == 0;
 }
 
 bool SaveFileSafely(const std::string& path, std::string_view bytes) {

@@ -4,10 +4,12 @@
 // contents go to a temporary file with a short name in the folder of the
 // real file (a symbolic link is followed to the file it names, so the link
 // stays and its file gets the new contents); a commit gives it the old
-// file's permissions (a new file: the usual ones) and renames it over the
-// real file. A failed write, a short write (a full disk, a file size limit)
-// or a failed rename is reported, and the temporary file is removed on
-// every way out, so the old file stays as it was and nothing is left behind.
+// file's permissions (a new file: the usual ones) and, where the user may
+// set them, its owner and group, renames it over the real file and syncs
+// the folder. An existing file the user may not write is refused at once. A
+// failed write, a short write (a full disk, a file size limit) or a failed
+// rename is reported, and the temporary file is removed on every way out, so
+// the old file stays as it was and nothing is left behind.
 // The temporary name does not grow with the file's name: a file with the
 // longest name the folder allows can be saved under its own name.
 #pragma once
@@ -32,8 +34,8 @@ public:
     SafeSave(const SafeSave&) = delete;
     SafeSave& operator=(const SafeSave&) = delete;
 
-    // False when no temporary file could be made (the folder is missing or
-    // read-only, ...).
+    // False when the target exists and the user may not write it, or when no
+    // temporary file could be made (the folder is missing or read-only, ...).
     explicit operator bool() const { return fd_ >= 0; }
     // The temporary file, for a writer that opens it by name.
     const std::string& TemporaryPath() const { return temporary_; }
@@ -47,7 +49,8 @@ public:
 
     // Flushes the temporary file to the disk, gives it the permissions and
     // renames it over the target. False, with the temporary file removed and
-    // the target untouched, when anything of it (or an earlier Write) failed.
+    // the target untouched, when anything of it (or an earlier Write) failed;
+    // also false, the target replaced, when the folder cannot be synced.
     bool Commit();
 
     // The errno of the first failure, 0 when none.

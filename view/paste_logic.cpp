@@ -26,14 +26,10 @@ std::array<uint8_t, 256> PasteColorTable(const std::array<RgbaEntry, 256>& from,
                                          const PaletteEntry* to, int count) {
     std::array<uint8_t, 256> table{};
     count = std::clamp(count, 0, int(from.size()));
-    const auto kept = [&](size_t i) { return int(i) < count && SameEntry(from[i], to[i]); };
-    bool same = true;
-    for (size_t i = 0; i < from.size() && same; ++i) {
-        const RgbaEntry& c = from[i];
-        same = kept(i) || (int(i) >= count && !c.red && !c.green && !c.blue && !c.alpha);
-    }
     for (size_t i = 0; i < from.size(); ++i) {
-        if (same || kept(i)) {
+        // Only an index the target holds, with the same colour, passes as
+        // it is; any other becomes a colour of the first `count` entries.
+        if (int(i) < count && SameEntry(from[i], to[i])) {
             table[i] = uint8_t(i);
             continue;
         }

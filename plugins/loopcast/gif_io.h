@@ -16,9 +16,16 @@ bool GifWriteFile(FILE* stream, const GifFile* file);
 // affected pixels stay 0 or as far as decoded. At most 1001 blocks are read.
 // An image larger than kGifMaxSide, without pixels (zero width or height),
 // with a minimum code size that would let codes pass 4095, or past the pixel
-// budget of the file keeps no pixels (or zero pixels) and its data is skipped.
+// budget of the file keeps no pixels (or zero pixels) and its data is skipped;
+// past the budget, the tree's overBudget is set as well, so that a reader
+// can refuse the file rather than show it with images missing.
 GifFile* GifReadFile(FILE* stream);
 
 constexpr uint32_t kGifMaxBlocks = 1001;
+// The largest document a file is read whole for: as many full-screen images
+// as the editor lets a user make layers (99), at the largest image it holds
+// (kGifMaxSide x kGifMaxSide). The readers of the tree measure their own
+// budgets by the same document.
+constexpr uint64_t kGifBudgetImages = 99;
 // Pixels a single file may hold over all its images.
-constexpr uint64_t kGifPixelBudget = uint64_t(1) << 28;
+constexpr uint64_t kGifPixelBudget = kGifBudgetImages * kGifMaxSide * kGifMaxSide;

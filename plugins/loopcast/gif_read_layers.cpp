@@ -19,21 +19,27 @@ struct TreeDeleter {
     void operator()(GifFile* f) const { GifFreeFile(f); }
 };
 
-uint32_t RowBytes(uint32_t width) { return (width + 3) & ~3u; }
+constexpr uint32_t RowBytes(uint32_t width) { return (width + 3) & ~3u; }
 
-// Every frame becomes a layer of the whole screen. The most a file may make:
-// 100 frames at the editor's usual largest image (2048 x 2048). A tiny file
-// that declares a big screen and many small images would otherwise take
-// gigabytes and many seconds before the editor could refuse its size.
-constexpr uint64_t kLayerBytesBudget = uint64_t(kGifMaxFrames) * 2048 * 2048;
+constexpr uint64_t LayerBlockBytes(uint32_t width, uint32_t height) {
+    return LAYER_HEADER_SIZE + uint64_t(RowBytes(width)) * height;
+}
+
+// Every frame becomes a layer of the whole screen. The most a file may make
+// is the largest document the codec reads whole: as many layers as a user
+// can make (99) at the largest image (4096 x 4096), so that whatever the
+// editor lets a user make and save opens again; 100 frames of 2048 x 2048
+// fit well. A tiny file that declares a big screen and many small images
+// past that would otherwise take gigabytes and many seconds before the
+// editor could refuse it.
+constexpr uint64_t kLayerBytesBudget = kGifBudgetImages * LayerBlockBytes(kGifMaxSide, kGifMaxSide);
 
 // The bytes of the layers the tree would open as.
 uint64_t LayerBytes(const GifFile* file) {
     uint64_t frames = 0;
     for (uint32_t b = 0; b < GifBlockCount(file) && frames < kGifMaxFrames; ++b)
         if (GifBlockAt(file, b)->image) ++frames;
-    const uint64_t layer = LAYER_HEADER_SIZE + uint64_t(RowBytes(file->screen->width)) * file->screen->height;
-    return std::max<uint64_t>(frames, 1) * layer;
+    return std::max<uint64_t>(frames, 1) * LayerBlockBytes(file->screen->width, file->screen->height);
 }
 
 PaletteEntry Entry(uint32_t rgb) {
@@ -233,7 +239,9 @@ uint16_t GifReadLayers(WinHandle host, PluginPathBuffer* path, PluginImage* imag
         LoopcastStatus(host, PLUGIN_STATUS_CLEAR);
         return PLUGIN_RESULT_BAD_FORMAT;
     }
-    if (LayerBytes(tree.get()) > kLayerBytesBudget) {
+    // Frames the codec had no room for would open as copies of the one
+    // before them: such a file is refused whole.
+    if (tree->overBudget || LayerBytes(tree.get()) > kLayerBytesBudget) {
         LoopcastStatus(host, PLUGIN_STATUS_CLEAR);
         return PLUGIN_RESULT_NO_MEMORY;
     }

@@ -60,11 +60,12 @@ bool ReadExtension(FILE* in, GifFile* file) {
 
 // dec is shared by the images of one file, so that each image after the first
 // resets only the part of the code table the one before it defined.
-void ReadPixels(FILE* in, GifImage* im, uint64_t* budget, std::unique_ptr<LzwDecoder>& dec) {
+void ReadPixels(FILE* in, GifFile* file, GifImage* im, uint64_t* budget, std::unique_ptr<LzwDecoder>& dec) {
     uint32_t minCodeSize = GetByte(in);
     uint64_t area = uint64_t(im->width) * im->height;
-    if (area == 0 || im->width > kGifMaxSide || im->height > kGifMaxSide || area > *budget ||
-        !LzwValidMinCodeSize(minCodeSize)) {
+    const bool sized = area != 0 && im->width <= kGifMaxSide && im->height <= kGifMaxSide;
+    if (sized && area > *budget) file->overBudget = 1;
+    if (!sized || area > *budget || !LzwValidMinCodeSize(minCodeSize)) {
         GifSkipSubBlocks(in);
         return;
     }
@@ -100,7 +101,7 @@ bool ReadImage(FILE* in, GifFile* file, uint64_t* budget, std::unique_ptr<LzwDec
         GifFreeImage(im);
         return false;
     }
-    ReadPixels(in, im, budget, dec);
+    ReadPixels(in, file, im, budget, dec);
     if (GifAppendImage(file, im)) return true;
     GifFreeImage(im);
     return false;

@@ -61,7 +61,8 @@ struct GifBlock {
 struct GifFile {
     char signature[8];
     GifScreen* screen;
-    void* blocks;  // list of GifBlock*
+    void* blocks;         // list of GifBlock*
+    uint32_t overBudget;  // set by the reader when an image kept no pixels for want of budget
 };
 
 // A file with signature "GIF87a", a zeroed screen with an empty colour table

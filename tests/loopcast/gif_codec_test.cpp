@@ -1,9 +1,12 @@
 // The codec's own rules: sized blocks, the LZW code stream, and bad input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
+#include "flat_gif.h"
 #include "gif_peer.h"
 #include "plugins/loopcast/gif_io.h"
 #include "plugins/loopcast/lzw_encoder.h"
@@ -113,6 +116,73 @@ TEST(GifReader, BlockListIsCutAfter1001) {
     Tree tree(CodecRead(b.v));
     ASSERT_TRUE(tree);
     EXPECT_EQ(GifBlockCount(tree.get()), 1001u);
+}
+
+// The flat frames of the large files below code as any encoder would: giflib
+// reads them as the codec does, across the clear code of a full table.
+TEST(GifReader, FlatFramesAgreeWithPeer) {
+    const std::string path = std::filesystem::temp_directory_path() / "kv-flat-peer.gif";
+    ASSERT_TRUE(flatgif::Write(path, 4096, 4096, 2));
+    const std::vector<uint8_t> bytes = gifpeer::ReadBytes(path);
+    std::remove(path.c_str());
+    EXPECT_LT(bytes.size(), 40000u);
+    auto peer = PeerDecode(bytes);
+    ASSERT_TRUE(peer);
+    Tree tree(CodecRead(bytes));
+    ASSERT_TRUE(tree);
+    const gifpeer::Picture ours = gifpeer::FromTree(tree.get());
+    ASSERT_EQ(ours.frames.size(), 2u);
+    ASSERT_EQ(peer->frames.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(ours.frames[size_t(i)].indices == peer->frames[size_t(i)].indices) << i;
+        EXPECT_TRUE(ours.frames[size_t(i)].indices == std::vector<uint8_t>(4096 * 4096, flatgif::FrameIndex(i))) << i;
+    }
+}
+
+// An animation of 100 full frames of 2048 x 2048 (the most frames the
+// editor opens, at its usual largest image) is read with every image's
+// pixels, each frame its own colour.
+TEST(GifReader, AHundredFullFramesOfTheUsualLargestImageReadWhole) {
+    const std::string path = std::filesystem::temp_directory_path() / "kv-flat-100.gif";
+    ASSERT_TRUE(flatgif::Write(path, 2048, 2048, 100));
+    FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(in);
+    Tree tree(GifReadFile(in));
+    std::fclose(in);
+    std::remove(path.c_str());
+    ASSERT_TRUE(tree);
+    int image = 0;
+    for (uint32_t b = 0; b < GifBlockCount(tree.get()); ++b) {
+        const GifImage* im = GifBlockAt(tree.get(), b)->image;
+        if (!im) continue;
+        SCOPED_TRACE(image);
+        ASSERT_TRUE(im->pixels);
+        const std::vector<uint8_t> row(2048, flatgif::FrameIndex(image));
+        for (size_t y = 0; y < 2048; ++y) ASSERT_EQ(std::memcmp(im->pixels + y * 2048, row.data(), 2048), 0) << y;
+        ++image;
+    }
+    EXPECT_EQ(image, 100);
+}
+
+// The budget holds 99 images of 4096 x 4096: an image past it keeps no
+// pixels, and the tree says so, so that no reader shows it as a copy of the
+// image before. (The images' data is empty: only their memory counts.)
+TEST(GifReader, AnImagePastTheBudgetMarksTheTree) {
+    const std::string path = std::filesystem::temp_directory_path() / "kv-flat-budget.gif";
+    ASSERT_TRUE(flatgif::Write(path, 4096, 4096, 100, 4096, 4096, false));
+    FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(in);
+    Tree tree(GifReadFile(in));
+    std::fclose(in);
+    std::remove(path.c_str());
+    ASSERT_TRUE(tree);
+    std::vector<bool> kept;
+    for (uint32_t b = 0; b < GifBlockCount(tree.get()); ++b)
+        if (const GifImage* im = GifBlockAt(tree.get(), b)->image) kept.push_back(im->pixels != nullptr);
+    std::vector<bool> expected(100, true);
+    expected.back() = false;
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(tree->overBudget);
 }
 
 TEST(GifReader, KwKwKAgreesWithPeer) {

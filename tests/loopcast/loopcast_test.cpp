@@ -14,6 +14,7 @@
 
 #include "framework/command_ids.h"
 #include "framework/dialog.h"
+#include "flat_gif.h"
 #include "gif_peer.h"
 #include "platform/memory.h"
 #include "platform/message_box_recorder.h"
@@ -337,6 +338,56 @@ TEST_F(Loopcast, RefusedFiles) {
         EXPECT_TRUE(layers_.empty());
         EXPECT_EQ(statuses_, (std::vector<int>{PLUGIN_STATUS_READING, PLUGIN_STATUS_CLEAR}));
         EXPECT_EQ(MemBlockCount(), blocksBefore_);
+    }
+}
+
+// The largest animations a user can make open whole, every layer the colour
+// of its own frame; a file past them is refused before any layer is made.
+TEST_F(Loopcast, BigAnimationsOpenWholeOrNotAtAll) {
+    struct Case {
+        int width, height, frames;
+        int imageWidth, imageHeight;  // 0: the screen's
+        uint16_t result;
+        bool coded = true;
+    } cases[] = {
+        {2048, 2048, 99, 0, 0, PLUGIN_RESULT_OK},
+        {2048, 2048, 100, 0, 0, PLUGIN_RESULT_OK},
+        {4096, 4096, 25, 0, 0, PLUGIN_RESULT_OK},  // MapTool's largest image
+        {4096, 4096, 99, 0, 0, PLUGIN_RESULT_OK},
+        // One row or one column more than 100 layers may have.
+        {4096, 4056, 100, 1, 1, PLUGIN_RESULT_NO_MEMORY},
+        {4053, 4096, 100, 1, 1, PLUGIN_RESULT_NO_MEMORY},
+        // Layers well within the budget, but images past what the codec
+        // holds at once (their data empty, so that only their memory counts).
+        {2000, 2000, 100, 4096, 4096, PLUGIN_RESULT_NO_MEMORY, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.frames) + " of " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::string path = Path("big.gif");
+        ASSERT_TRUE(flatgif::Write(path, c.width, c.height, c.frames, c.imageWidth ? c.imageWidth : c.width,
+                                   c.imageHeight ? c.imageHeight : c.height, c.coded));
+        platform::MessageBoxRecorder boxes;
+        ASSERT_EQ(Open(path), c.result);
+        EXPECT_EQ(boxes.Count(), 0u);
+        if (c.result != PLUGIN_RESULT_OK) {
+            EXPECT_EQ(image_.image, nullptr);
+            EXPECT_TRUE(layers_.empty());
+            EXPECT_EQ(statuses_, (std::vector<int>{PLUGIN_STATUS_READING, PLUGIN_STATUS_CLEAR}));
+            EXPECT_EQ(MemBlockCount(), blocksBefore_);
+            continue;
+        }
+        ASSERT_EQ(layers_.size(), size_t(c.frames));
+        const size_t stride = (size_t(c.width) + 3) & ~size_t(3);
+        for (int i = 0; i < c.frames; ++i) {
+            MemLockGuard lock(layers_[size_t(i)]);
+            ASSERT_EQ(lock.size(), LAYER_HEADER_SIZE + stride * size_t(c.height)) << i;
+            const Pixels row(stride, flatgif::FrameIndex(i));
+            for (int y = 0; y < c.height; ++y)
+                ASSERT_EQ(std::memcmp(lock.get() + LAYER_HEADER_SIZE + stride * size_t(y), row.data(), stride), 0)
+                    << i << ", row " << y;
+        }
+        for (int i = 1; i <= c.frames; ++i) ASSERT_EQ(ImageColor(i), flatgif::IndexColor(i)) << i;
+        FreeResult();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/ordinary_user.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,6 +195,20 @@ TEST_F(Profile, AReadOnlyDirectoryMakesTheWriteFail) {
     chmod(dir.path().toLocal8Bit().constData(), 0755);
     EXPECT_FALSE(written);
     EXPECT_EQ(readAll(file), kHandEdited);
+}
+
+TEST_F(Profile, AWriteProtectedFileIsNotReplaced) {
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    kvtest::AsOrdinaryUser::HandOver(dir.path().toStdString());
+    kvtest::AsOrdinaryUser::HandOver(file);
+    bool written;
+    {
+        kvtest::AsOrdinaryUser user;
+        written = platform::ProfileWriteInt(file, "Settings", "UndoBuf", 1);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readAll(file), kHandEdited);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pm32.ini"});
 }
 
 TEST_F(Profile, AFileThatCannotBeReadIsNotOverwritten) {

@@ -1,6 +1,7 @@
 // The one safe-save path of every writer: links followed to the file they
-// name (chains, relative and dangling links), a short temporary name, and a
-// save that is never committed leaving nothing behind.
+// name (chains, relative and dangling links), a short temporary name, a
+// save that is never committed leaving nothing behind, a write-protected file
+// left alone, and the owner and group of a replaced file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,8 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "ordinary_user.h"
 #include "platform/safe_save.h"
 
 namespace {
@@ -66,6 +69,51 @@ TEST_F(SafeSaveTest, TheTemporaryNameIsShortAndGoesWithoutACommit) {
     EXPECT_EQ(EntriesIn(dir), 1u);  // only "real"
     EXPECT_FALSE(platform::SaveFileSafely((dir / "no/such/folder.txt").string(), "x"));
     EXPECT_FALSE(platform::SaveFileSafely("", "x"));
+}
+
+TEST_F(SafeSaveTest, AFileTheUserMayNotWriteIsLeftAlone) {
+    // The folder is the user's own, so only the file's permissions forbid.
+    const fs::path file = dir / "real/locked.clt";
+    { std::ofstream(file, std::ios::binary) << "old"; }
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    kvtest::AsOrdinaryUser::HandOver(dir.string());
+    kvtest::AsOrdinaryUser::HandOver((dir / "real").string());
+    kvtest::AsOrdinaryUser::HandOver(file.string());
+    bool saved, opened;
+    int error;
+    {
+        kvtest::AsOrdinaryUser user;
+        saved = platform::SaveFileSafely(file.string(), "new");
+        platform::SafeSave save(file.string());
+        opened = bool(save);
+        error = save.Error();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(Read(file), "old");
+    EXPECT_EQ(EntriesIn(dir / "real"), 1u);
+    struct stat info{};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
+
+TEST_F(SafeSaveTest, AReplacedFileKeepsItsOwnerGroupAndPermissions) {
+    // Run as root, the file belongs to another user, whose it stays; any
+    // other user can only keep its own.
+    const fs::path file = dir / "real/shared.map";
+    { std::ofstream(file, std::ios::binary) << "old"; }
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    kvtest::AsOrdinaryUser::HandOver(file.string());
+    struct stat before{};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    ASSERT_TRUE(platform::SaveFileSafely(file.string(), "new"));
+    struct stat after{};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(Read(file), "new");
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every writer of a user's file on the disks and names users have: a
 // read-only folder, a full disk, a file size limit, the longest name a
-// folder allows, blanks and Chinese in the name, a symbolic link. A failed
+// folder allows, blanks and Chinese in the name, a symbolic link, a file the
+// user may not write. A failed
 // save keeps the old file, reports the failure and leaves no temporary file
 // behind; a save that can succeed does, under the file's own name and
 // through a link to the file the link names.
@@ -23,6 +24,7 @@
 #include "platform/profile.h"
 #include "plugin_api/anim_can_file.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/ordinary_user.h"
 
 namespace hosttest {
 namespace {
@@ -165,6 +167,33 @@ TEST_F(WriterTable, AFileSizeLimitKeepsTheOldFile) {
         ExpectKeptOnFailure(w, dir, "file size limit", [&](const QString& p) {
             return kvtest::WithFileSizeLimit(8, [&] { return Save(w, p); });
         });
+    }
+}
+
+// A write-protected file in the user's own folder: the save is refused, as
+// a direct write to the file would be, with the writer's own message.
+TEST_F(WriterTable, AWriteProtectedFileKeepsTheOldFile) {
+    // The user reaches the program folder (the plug-ins) and the files folder.
+    kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(ProgramDir()).toStdString());
+    kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(FilePath({})).toStdString());
+    for (const Writer& w : Writers()) {
+        const QString dir = FilePath(QString("protected-%1").arg(w.name));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString path = dir + '/' + NameFor(w, "old");
+        Put(path, kOld);
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(dir).toStdString());
+        kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(path).toStdString());
+        const size_t boxes = BoxTexts().size();
+        ExpectKeptOnFailure(w, dir, "write-protected file", [&](const QString& p) {
+            kvtest::AsOrdinaryUser user;
+            return Save(w, p);
+        });
+        // The document's save says so itself; the other writers' callers do.
+        if (QString(w.name) == "document (GIF)") {
+            ASSERT_EQ(BoxTexts().size(), boxes + 1);
+            EXPECT_EQ(BoxTexts().back(), "文件不能保存。");
+        }
     }
 }
 

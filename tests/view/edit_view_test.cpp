@@ -1,6 +1,9 @@
 // The canvas view's edit commands through the frame's command routing: the
 // clipboard with the program's own data and other programs' pictures,
 // select all, none and invert, snapping of a paste, and their undo.
+#include <algorithm>
+#include <cstring>
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -167,6 +170,35 @@ TEST_F(EditViewTest, OtherProgramsIndexedPictureMapsToNearestColours) {
     ASSERT_TRUE(Send(CPelmarkView::kPasteId));
     EXPECT_EQ(Px(0, 0), 3);
     EXPECT_EQ(Px(1, 0), 200);
+}
+
+TEST_F(EditViewTest, PasteIntoSixteenColoursKeepsEveryIndexBelowSixteen) {
+    Open(8, 8);
+    // A 16-colour document, and a picture whose table holds the document's
+    // 16 colours and nothing beyond them, with pixels of indices 16 and more.
+    doc->m_nColorMode = 1;
+    auto* colors = reinterpret_cast<PaletteEntry*>(static_cast<uint8_t*>(MemLock(doc->m_hImage)) +
+                                                   DIB_INFO_HEADER_SIZE);
+    std::fill(colors + 16, colors + 256, PaletteEntry{});
+    QByteArray dib(DIB_INFO_HEADER_SIZE + 256 * sizeof(PaletteEntry) + 4, '\0');
+    auto* info = reinterpret_cast<DibInfoHeader*>(dib.data());
+    info->size = DIB_INFO_HEADER_SIZE;
+    info->width = 4;
+    info->height = 1;
+    info->planes = 1;
+    info->bitCount = 8;
+    std::memcpy(dib.data() + DIB_INFO_HEADER_SIZE, colors, 256 * sizeof(PaletteEntry));
+    MemUnlock(doc->m_hImage);
+    const uint8_t pixels[4] = {3, 100, 15, 16};
+    std::memcpy(dib.data() + DIB_INFO_HEADER_SIZE + 256 * sizeof(PaletteEntry), pixels, 4);
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kKavoltDibMime), PackOwnClipboardData(dib, {}));
+    QGuiApplication::clipboard()->setMimeData(data);
+    ASSERT_TRUE(Send(CPelmarkView::kPasteId));
+    EXPECT_EQ(Px(0, 0), 3);
+    EXPECT_EQ(Px(2, 0), 15);
+    EXPECT_LT(Px(1, 0), 16);
+    EXPECT_LT(Px(3, 0), 16);
 }
 
 TEST_F(EditViewTest, CutAfterARefusedCopyChangesNothing) {
