@@ -81,13 +81,22 @@ void LzwEncoderFeed(LzwEncoder* enc, const uint8_t* bytes, size_t n) {
     uint32_t width = enc->width;
     uint32_t limit = enc->limit;
     uint32_t nextFree = enc->nextFree;
+    uint32_t filledCount = enc->filledCount;
     uint32_t* const hash = enc->hash;
     uint16_t* const code = enc->code;
+    uint16_t* const filled = enc->filled;
     auto emit = [&](uint32_t c) {
         accumulator |= uint64_t(c) << bitCount;
         bitCount += width;
         if (bitCount >= 32) {
-            for (int k = 0; k < 4; ++k) PutByte(enc, uint8_t(accumulator >> (8 * k)));
+            if (enc->pending + 4 < 255) {
+                uint8_t word[4] = {uint8_t(accumulator), uint8_t(accumulator >> 8), uint8_t(accumulator >> 16),
+                                   uint8_t(accumulator >> 24)};
+                std::memcpy(enc->buffer + enc->pending, word, 4);
+                enc->pending += 4;
+            } else {
+                for (int k = 0; k < 4; ++k) PutByte(enc, uint8_t(accumulator >> (8 * k)));
+            }
             accumulator >>= 32;
             bitCount -= 32;
         }
@@ -116,10 +125,12 @@ void LzwEncoderFeed(LzwEncoder* enc, const uint8_t* bytes, size_t n) {
         if (nextFree < kLastCode) {
             hash[slot] = key;
             code[slot] = uint16_t(nextFree++);
-            enc->filled[enc->filledCount++] = uint16_t(slot);
+            filled[filledCount++] = uint16_t(slot);
         } else {
             emit(enc->clearCode);
+            enc->filledCount = filledCount;
             ResetTable(enc);
+            filledCount = 0;
             width = enc->width;
             limit = enc->limit;
             nextFree = enc->nextFree;
@@ -138,6 +149,7 @@ void LzwEncoderFeed(LzwEncoder* enc, const uint8_t* bytes, size_t n) {
     enc->limit = limit;
     enc->nextFree = nextFree;
     enc->prefix = prefix;
+    enc->filledCount = filledCount;
 }
 
 void LzwEncoderFinish(LzwEncoder* enc) {
