@@ -13,3 +13,6 @@ get_filename_component(_gif_root ${_gif_dir}/../.. ABSOLUTE)
 target_include_directories(kvgifcodec PUBLIC ${_gif_root})
 set_target_properties(kvgifcodec PROPERTIES
     POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+# Built at -O3 whatever the build type, as the plug-ins' pixel engines are:
+# the coder's loops are most of the time of opening and saving a GIF.
+target_compile_options(kvgifcodec PRIVATE -O3)

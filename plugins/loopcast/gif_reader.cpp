@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "plugins/loopcast/gif_io.h"
-#include "plugins/loopcast/gif_rows.h"
 #include "plugins/loopcast/lzw_decoder.h"
 
 namespace {
@@ -77,9 +76,7 @@ void ReadPixels(FILE* in, GifFile* file, GifImage* im, uint64_t* budget, std::un
     *budget -= area;
     if (!dec) dec = std::make_unique_for_overwrite<LzwDecoder>();
     LzwDecoderStart(dec.get(), minCodeSize, in);
-    uint32_t w = im->width;
-    GifForEachRow(im->height, im->interlaced != 0,
-                  [&](uint32_t y) { LzwDecodeRow(dec.get(), im->pixels + size_t(y) * w, w); });
+    LzwDecodeImage(dec.get(), im->pixels, im->width, im->height, im->interlaced != 0);
     LzwDecoderSkipRest(dec.get());
 }
 

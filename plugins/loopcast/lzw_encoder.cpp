@@ -64,6 +64,7 @@ void LzwEncoderStart(LzwEncoder* enc, uint32_t minCodeSize, FILE* out) {
     enc->done = 0;
     enc->pending = 0;
     enc->out = out;
+    for (uint32_t b = 0; b < 256; ++b) enc->code[kLzwByteNames + b] = uint16_t(b);
     ResetTable(enc);
     Emit(enc, enc->clearCode);
 }
@@ -72,7 +73,7 @@ void LzwEncoderFeed(LzwEncoder* enc, const uint8_t* bytes, size_t n) {
     if (enc->done || n == 0) return;
     size_t i = 0;
     uint32_t prefix = enc->prefix;
-    if (prefix == kLzwNoPrefix) prefix = bytes[i++];
+    if (prefix == kLzwNoPrefix) prefix = kLzwByteNames + bytes[i++];
     // The loop's state stays in registers; it goes back to the encoder only
     // around a table reset and at the end.
     uint64_t accumulator = enc->accumulator;
@@ -80,12 +81,22 @@ void LzwEncoderFeed(LzwEncoder* enc, const uint8_t* bytes, size_t n) {
     uint32_t width = enc->width;
     uint32_t limit = enc->limit;
     uint32_t nextFree = enc->nextFree;
+    uint32_t filledCount = enc->filledCount;
     uint32_t* const hash = enc->hash;
-    auto emit = [&](uint32_t code) {
-        accumulator |= uint64_t(code) << bitCount;
+    uint16_t* const code = enc->code;
+    uint16_t* const filled = enc->filled;
+    auto emit = [&](uint32_t c) {
+        accumulator |= uint64_t(c) << bitCount;
         bitCount += width;
         if (bitCount >= 32) {
-            for (int k = 0; k < 4; ++k) PutByte(enc, uint8_t(accumulator >> (8 * k)));
+            if (enc->pending + 4 < 255) {
+                uint8_t word[4] = {uint8_t(accumulator), uint8_t(accumulator >> 8), uint8_t(accumulator >> 16),
+                                   uint8_t(accumulator >> 24)};
+                std::memcpy(enc->buffer + enc->pending, word, 4);
+                enc->pending += 4;
+            } else {
+                for (int k = 0; k < 4; ++k) PutByte(enc, uint8_t(accumulator >> (8 * k)));
+            }
             accumulator >>= 32;
             bitCount -= 32;
         }
@@ -98,25 +109,33 @@ void LzwEncoderFeed(LzwEncoder* enc, const uint8_t* bytes, size_t n) {
         uint32_t b = bytes[i];
         uint32_t key = prefix << 8 | b;
         uint32_t slot = Slot(key);
-        uint32_t entry;
-        while ((entry = hash[slot]) != kEmptySlot && (entry >> 12) != key)
-            slot = (slot + 1) & (kLzwHashSlots - 1);
-        if (entry != kEmptySlot) {
-            prefix = entry & 0xFFF;
+        uint32_t entry = hash[slot];
+        // A match in the first slot probed is the common case: the next
+        // prefix is that slot, known before the read that confirms it.
+        if (entry == key) [[likely]] {
+            prefix = slot;
             continue;
         }
-        emit(prefix);
+        while (entry != kEmptySlot && entry != key) entry = hash[slot = (slot + 1) & (kLzwHashSlots - 1)];
+        if (entry == key) {
+            prefix = slot;
+            continue;
+        }
+        emit(code[prefix]);
         if (nextFree < kLastCode) {
-            hash[slot] = key << 12 | nextFree++;
-            enc->filled[enc->filledCount++] = uint16_t(slot);
+            hash[slot] = key;
+            code[slot] = uint16_t(nextFree++);
+            filled[filledCount++] = uint16_t(slot);
         } else {
             emit(enc->clearCode);
+            enc->filledCount = filledCount;
             ResetTable(enc);
+            filledCount = 0;
             width = enc->width;
             limit = enc->limit;
             nextFree = enc->nextFree;
         }
-        prefix = b;
+        prefix = kLzwByteNames + b;
     }
     // Whole bytes out, so that the rest fits the encoder's 32-bit accumulator.
     while (bitCount >= 8) {
@@ -130,11 +149,12 @@ void LzwEncoderFeed(LzwEncoder* enc, const uint8_t* bytes, size_t n) {
     enc->limit = limit;
     enc->nextFree = nextFree;
     enc->prefix = prefix;
+    enc->filledCount = filledCount;
 }
 
 void LzwEncoderFinish(LzwEncoder* enc) {
     if (enc->done) return;
-    if (enc->prefix != kLzwNoPrefix) Emit(enc, enc->prefix);
+    if (enc->prefix != kLzwNoPrefix) Emit(enc, enc->code[enc->prefix]);
     Emit(enc, enc->endCode);
     if (enc->bitCount > 0) PutByte(enc, uint8_t(enc->accumulator));
     enc->accumulator = 0;

@@ -11,10 +11,17 @@
 #include <cstdio>
 
 constexpr uint32_t kLzwHashSlots = 16384;
-constexpr uint32_t kLzwNoPrefix = 4097;
 // Codes a table holds at most between two clears.
 constexpr uint32_t kLzwMaxEntries = 4096;
 constexpr uint32_t kLzwTableUnknown = 0xFFFFFFFFu;
+
+// A string of the table is named by the slot that holds it, a single byte b
+// by kLzwHashSlots + b: the slot of a string's extension by a byte is then
+// computed from the name alone, so following a matching string never waits
+// for a table read.
+constexpr uint32_t kLzwByteNames = kLzwHashSlots;
+constexpr uint32_t kLzwNames = kLzwHashSlots + 256;
+constexpr uint32_t kLzwNoPrefix = 0xFFFFFFFFu;
 
 struct LzwEncoder {
     uint32_t minCodeSize;
@@ -23,14 +30,16 @@ struct LzwEncoder {
     uint32_t nextFree;
     uint32_t width;
     uint32_t limit;
-    uint32_t prefix;  // kLzwNoPrefix before the first byte
+    uint32_t prefix;  // the pending string's name; kLzwNoPrefix before the first byte
     uint32_t accumulator;
     uint32_t bitCount;
     uint32_t done;
     uint32_t pending;
     uint8_t buffer[255];
-    // (prefix << 8 | byte) << 12 | code; 0xFFFFFFFF when empty
+    // name of the prefix << 8 | byte; 0xFFFFFFFF when empty
     uint32_t hash[kLzwHashSlots];
+    // The code of each name (a slot's code is valid while the slot is filled).
+    uint16_t code[kLzwNames];
     // The slots filled since the table was last emptied, in filling order;
     // filledCount is kLzwTableUnknown while the table holds whatever the
     // allocation held.

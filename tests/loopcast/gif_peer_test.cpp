@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 
 #include "gif_peer.h"
 #include "plugins/loopcast/gif_io.h"
@@ -103,6 +104,91 @@ TEST(GifPeer, ReadsGiflibOutput) {
         Tree tree(CodecRead(bytes));
         ASSERT_TRUE(tree);
         ExpectSamePicture(FromTree(tree.get()), *peer);
+    }
+}
+
+// FNV-1a over bytes, carried on from h.
+uint64_t Checksum(const uint8_t* p, size_t n, uint64_t h = 14695981039346656037ull) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+uint64_t ChecksumWords(std::initializer_list<uint64_t> words, uint64_t h) {
+    for (uint64_t w : words)
+        for (int k = 0; k < 8; ++k) {
+            uint8_t b = uint8_t(w >> (8 * k));
+            h = Checksum(&b, 1, h);
+        }
+    return h;
+}
+
+// Every image's place, size and pixels, in block order; 0 for a refused file.
+uint64_t DecodedChecksum(const std::vector<uint8_t>& bytes) {
+    Tree tree(CodecRead(bytes));
+    if (!tree) return 0;
+    uint64_t h = Checksum(nullptr, 0);
+    for (uint32_t i = 0; i < GifBlockCount(tree.get()); ++i)
+        if (const GifImage* im = GifBlockAt(tree.get(), i)->image) {
+            h = ChecksumWords({im->left, im->top, im->width, im->height, im->interlaced}, h);
+            if (im->pixels) h = Checksum(im->pixels, GifBlockSize(im->pixels), h);
+        }
+    return h;
+}
+
+uint64_t WrittenChecksum(const std::vector<uint8_t>& bytes) {
+    Tree tree(CodecRead(bytes));
+    if (!tree) return 0;
+    std::vector<uint8_t> written = CodecWrite(tree.get());
+    return Checksum(written.data(), written.size());
+}
+
+// The file cut short, or with a few bytes past the screen's fixed record
+// changed, in 48 ways drawn from a fixed seed.
+uint64_t DamagedChecksum(const std::vector<uint8_t>& bytes) {
+    uint32_t x = 2463534242u;
+    auto draw = [&x](size_t n) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x % n;
+    };
+    uint64_t h = Checksum(nullptr, 0);
+    for (int k = 0; k < 48; ++k) {
+        std::vector<uint8_t> damaged = bytes;
+        if (k % 4 == 0)
+            damaged.resize(13 + draw(bytes.size() - 13));
+        else
+            for (int j = 0; j < k % 4; ++j) damaged[13 + draw(bytes.size() - 13)] ^= uint8_t(1 + draw(255));
+        h = ChecksumWords({DecodedChecksum(damaged)}, h);
+    }
+    return h;
+}
+
+// What the codec decodes from files of the test data, whole and damaged, and
+// what it writes for them stay exactly what they were before its coder was
+// made faster (the checksums were taken from that coder).
+TEST(GifPeer, DecodedAndWrittenBytesStayExactlyTheSame) {
+    struct Case {
+        const char* name;
+        uint64_t decoded, written, damaged;
+    };
+    const Case cases[] = {
+        {"pillow/chi.gif", 0x32a01ef5461e833full, 0xfb885cc62d29ee0dull, 0x2a50f7e9cc985b1aull},
+        {"pillow/test.colors.gif", 0xb076983a4dbfd9c2ull, 0x5dc09e91861757c4ull, 0xc7f1c857e6c50639ull},
+        {"pillow/dispose_none_load_end.gif", 0x6273e9093be75ad0ull, 0x363dcbf52de9f31dull, 0x380d2a6070795dbdull},
+        {"wuffs/hibiscus.primitive.gif", 0xf7190c1ee3e75559ull, 0xb16f8f0c088d3d7aull, 0xe6543611a0a24747ull},
+        {"wuffs/muybridge.gif", 0x73c96bd4974f0eacull, 0x953154055d1e4bf9ull, 0x3eeac69f7d01e010ull},
+        {"wuffs/hippopotamus.regular.gif", 0xf2a831ae315c1c35ull, 0xaab7577094589f47ull, 0xafaf2e3c7c83d49full},
+        {"wuffs/hippopotamus.interlaced.gif", 0x72a439d55f2030f0ull, 0xe5135cfc2b88c761ull, 0x6a798d278cf34b03ull},
+        {"wuffs/bricks-dither.gif", 0xeb0bd2d98ad220aaull, 0x9528972e8eb8000dull, 0xdb79e0cdcb4ff24dull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = ReadBytes(kvtest::TestDataPath(std::string("gif/") + c.name));
+        ASSERT_GT(bytes.size(), 13u);
+        EXPECT_EQ(DecodedChecksum(bytes), c.decoded);
+        EXPECT_EQ(WrittenChecksum(bytes), c.written);
+        EXPECT_EQ(DamagedChecksum(bytes), c.damaged);
     }
 }
 
