@@ -235,7 +235,11 @@ private:
                     const int b = std::countr_zero(cells);
                     const uint32_t db = gap(2, b);
                     if (dr + db >= bestDistance) continue;
-                    // The cell's colours in key order: red, then green, then blue.
+                    // The cell's colours in key order: red, then green, then
+                    // blue. That order is our choice: it decides which of
+                    // colours at one distance a colour is merged into (the
+                    // lowest key of the first cell), and the search along
+                    // rows (TieBefore) keeps the same.
                     const int red0 = r << shift_[1], green0 = g << shift_[0], blue0 = b << shift_[2];
                     for (int red = red0; red < red0 + (1 << shift_[1]); ++red) {
                         const uint32_t dRed = 4 * Square(red - own[1]);
@@ -418,7 +422,8 @@ void SortByCost(CostEntry*& entries, CostEntry*& spare, size_t count) {
 // the nodes queued again after their cost rose. A live node's cost only ever
 // rises, so its entry, at a cost not above the node's own, comes up no later
 // than its true place: only then is it queued again at its present cost,
-// once for however many merges raised it. So a live node has at most one
+// once for however many merges raised it. The merge puts back the nodes it
+// takes but does not merge the same way. So a live node has at most one
 // entry, a node merged away none, and a node is queued again above the cost
 // that comes up. Costs below kCostLists are queued in one list per cost,
 // linked through the nodes, and a list is put in order when its cost comes
@@ -473,9 +478,8 @@ public:
         }
     }
 
-private:
-    enum class Source { None, Sorted, ComingUp, List, Heap };
-
+    // Puts a node without an entry back at `cost`, which must lie above the
+    // cost that comes up.
     void Queue(uint32_t node, uint64_t cost) {
         if (cost < kCostLists) {
             store_.links[node] = store_.heads[cost];
@@ -488,6 +492,10 @@ private:
             std::push_heap(store_.heap, store_.heap + heapSize_, kAfter);
         }
     }
+
+private:
+    enum class Source { None, Sorted, ComingUp, List, Heap };
+
     // The first of the queued entries in `first`. A list is put in order
     // only when its cost is not above the first sorted entry's `s`: no node
     // is queued again at that cost after, so it stays in order.
@@ -576,7 +584,8 @@ public:
     int Nearest(uint32_t key) {
         const List& list = ListOf(levels_.size() - 1, key);
         const uint32_t* pool = levels_.back().pool.data() + list.start;
-        // The least distance, of equal ones the first survivor.
+        // The least distance; of equal ones the first survivor (the lowest
+        // palette index), our choice for a colour exactly between two.
         uint64_t best = UINT64_MAX;
         for (int32_t i = 0; i < list.count; ++i)
             best = std::min(best, uint64_t(ColorDistance(key, pool[i] >> 8)) << 8 | (pool[i] & 0xFF));
@@ -680,24 +689,50 @@ bool MergeNodes() {
     }
     CostOrder order(order0, n, CostOrder::Store{heap, heads.data, held.data, links.data, comingUp.data});
 
+    // A node is merged only while its cost is the least of all. Its entry
+    // in the order can only lag behind its cost: absorbing raises the
+    // weight at once, but the distance stays that to a nearest colour which
+    // may have gone since. So a node taken whose nearest went is searched
+    // again, and one whose cost is now above the run's goes back into the
+    // order instead of being merged: a colour that absorbed its neighbours
+    // is never carried off to a far one at the cost of its first, short
+    // step.
+    const auto nearestGone = [&](const NodeState& node) {
+        return node.nearest != NodeState::kNone && !grid.Live(node.nearest);
+    };
     size_t remaining = n;
     while (remaining > target) {
         // The run: every node of the smallest cost, but never past the
         // target; taken from the end of the order, last first.
         CostEntry top;
-        if (!order.Peek(nodes, top)) break;
-        const uint64_t runCost = top.cost;
+        uint64_t runCost = kNoCost;
         size_t runLength = 0;
-        for (bool more = true; more && runLength < remaining - target && top.cost == runCost;
-             more = order.Peek(nodes, top)) {
-            run[runLength++] = top.node;
+        while (runLength < remaining - target && order.Peek(nodes, top) && (runLength == 0 || top.cost == runCost)) {
             order.Drop();
+            NodeState& node = nodes[top.node];
+            if (nearestGone(node)) {
+                grid.FindNearest(top.node);
+                if (const uint64_t cost = MergeCost(node); cost != top.cost) {
+                    order.Queue(top.node, cost);
+                    continue;
+                }
+            }
+            runCost = top.cost;
+            run[runLength++] = top.node;
         }
+        if (runLength == 0) break;
         for (size_t k = 0; k < runLength; ++k) {
             const uint32_t index = run[k];
             NodeState& node = nodes[index];
-            if (node.nearest == NodeState::kNone || !grid.Live(node.nearest)) grid.FindNearest(index);
+            if (node.nearest == NodeState::kNone || nearestGone(node)) grid.FindNearest(index);
             if (node.nearest == NodeState::kNone) continue;  // the only node left
+            // A member that absorbed another member of the run, or whose
+            // nearest was merged within the run and lies farther now, costs
+            // more than the run: back into the order.
+            if (const uint64_t cost = MergeCost(node); cost != runCost) {
+                order.Queue(index, cost);
+                continue;
+            }
             nodes[grid.NodeOf(node.nearest)].weight += node.weight;
             grid.Remove(index);
             node.nearest = NodeState::kMergedAway;
