@@ -431,14 +431,18 @@ void SortByCost(CostEntry*& entries, CostEntry*& spare, size_t count) {
 // and buckets are read straight through.
 class CostOrder {
 public:
-    CostOrder(const CostEntry* sorted, size_t count, uint32_t* comingUp)
-        : sorted_(sorted), count_(count), comingUp_(comingUp) {}
+    CostOrder(const NodeState* nodes, const CostEntry* sorted, size_t count, uint32_t* comingUp)
+        : nodes_(nodes), sorted_(sorted), count_(count), comingUp_(comingUp) {}
 
     // The cheapest entry that stands at its node's cost, or false when none
     // is left at or below `limit`. Nothing dearer than `limit` comes up.
-    bool Peek(const NodeState* nodes, CostEntry& top, uint64_t limit = kNoCost) {
+    bool Peek(CostEntry& top, uint64_t limit = kNoCost) {
         for (;;) {
             const CostEntry* s = next_ < count_ ? &sorted_[next_] : nullptr;
+            // The nodes come in no order: those a few entries ahead are
+            // fetched while these are looked at.
+            if (next_ + kAhead < count_) __builtin_prefetch(&nodes_[sorted_[next_ + kAhead].node]);
+            if (comingUpSize_ > kAhead) __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - 1 - kAhead]]);
             CostEntry queued;
             const Source from = FirstQueued(s, limit, queued);
             if (s && (from == Source::None || Before(*s, queued))) {
@@ -451,7 +455,7 @@ public:
                 return false;
             }
             if (top.cost > limit) return false;
-            const uint64_t cost = MergeCost(nodes[top.node]);
+            const uint64_t cost = MergeCost(nodes_[top.node]);
             if (cost == top.cost) return true;
             Drop();
             Queue(top.node, cost);
@@ -469,6 +473,7 @@ public:
 
 private:
     enum class Source { None, Sorted, ComingUp, Waiting };
+    static constexpr size_t kAhead = 16;
 
     void Put(const CostEntry& entry) {
         const int b = std::bit_width(entry.cost ^ last_) - 1;  // 0 .. 63
@@ -504,10 +509,13 @@ private:
         // Equal costs come by decreasing node: in increasing node order,
         // taken from the end.
         std::sort(comingUp_, comingUp_ + comingUpSize_);
+        for (size_t i = 1; i <= std::min(kAhead, comingUpSize_); ++i)
+            __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - i]]);
         first.node = comingUp_[comingUpSize_ - 1];
         return Source::ComingUp;
     }
 
+    const NodeState* nodes_;
     const CostEntry* sorted_;
     size_t count_;
     size_t next_ = 0;
@@ -647,7 +655,7 @@ bool MergeNodes() {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    CostOrder order(order0, n, comingUp.data);
+    CostOrder order(nodes, order0, n, comingUp.data);
 
     // A node is merged only while its cost is the least of all. Its entry
     // in the order can only lag behind its cost: absorbing raises the
@@ -670,7 +678,7 @@ bool MergeNodes() {
             CostEntry top;
             uint64_t runCost = kNoCost;
             size_t runLength = 0;
-            while (runLength < remaining - target && order.Peek(nodes, top, runCost)) {
+            while (runLength < remaining - target && order.Peek(top, runCost)) {
                 order.Drop();
                 NodeState& node = nodes[top.node];
                 if (nearestGone(node)) {
