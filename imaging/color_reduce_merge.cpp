@@ -3,7 +3,7 @@
 // search reads a bitmap of the live colours along rows, and where it reaches
 // no colour, a grid of colour cells; the cost order (cheapest first, equal
 // costs by decreasing key) is sorted once, the colours queued again kept in
-// one list per cost.
+// buckets by cost.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -235,7 +235,11 @@ private:
                     const int b = std::countr_zero(cells);
                     const uint32_t db = gap(2, b);
                     if (dr + db >= bestDistance) continue;
-                    // The cell's colours in key order: red, then green, then blue.
+                    // The cell's colours in key order: red, then green, then
+                    // blue. That order is our choice: it decides which of
+                    // colours at one distance a colour is merged into (the
+                    // lowest key of the first cell), and the search along
+                    // rows (TieBefore) keeps the same.
                     const int red0 = r << shift_[1], green0 = g << shift_[0], blue0 = b << shift_[2];
                     for (int red = red0; red < red0 + (1 << shift_[1]); ++red) {
                         const uint32_t dRed = 4 * Square(red - own[1]);
@@ -388,7 +392,6 @@ struct CostEntry {
 inline bool Before(const CostEntry& a, const CostEntry& b) {
     return a.cost != b.cost ? a.cost < b.cost : a.node > b.node;
 }
-constexpr auto kAfter = [](const CostEntry& a, const CostEntry& b) { return Before(b, a); };
 
 // Sorts `entries`, given in decreasing node order, by increasing cost:
 // sorting by digits of the cost from the lowest, each pass stable, keeps
@@ -418,32 +421,30 @@ void SortByCost(CostEntry*& entries, CostEntry*& spare, size_t count) {
 // the nodes queued again after their cost rose. A live node's cost only ever
 // rises, so its entry, at a cost not above the node's own, comes up no later
 // than its true place: only then is it queued again at its present cost,
-// once for however many merges raised it. So a live node has at most one
+// once for however many merges raised it. The merge puts back the nodes it
+// takes but does not merge the same way. So a live node has at most one
 // entry, a node merged away none, and a node is queued again above the cost
-// that comes up. Costs below kCostLists are queued in one list per cost,
-// linked through the nodes, and a list is put in order when its cost comes
-// up; dearer ones in a heap.
+// that came up last. The queued entries lie in buckets by the highest bit in
+// which their cost differs from that cost; when the least cost of the
+// lowest bucket comes up, its entries of that cost are put in order and the
+// others spread over the lower buckets. An entry so moves only a few times,
+// and buckets are read straight through.
 class CostOrder {
 public:
-    static constexpr size_t kCostLists = size_t(1) << 16;
-
-    struct Store {
-        CostEntry* heap;         // as many entries as nodes
-        uint32_t* heads;         // kCostLists: node + 1 first in the list of a cost, 0 for none
-        uint64_t* held;          // kCostLists bits: the list of a cost holds a node
-        uint32_t* links;         // per node: node + 1 next in its list
-        uint32_t* comingUp;      // as many as nodes
-    };
-    CostOrder(const CostEntry* sorted, size_t count, const Store& store)
-        : sorted_(sorted), count_(count), store_(store) {}
+    CostOrder(const NodeState* nodes, const CostEntry* sorted, size_t count, uint32_t* comingUp)
+        : nodes_(nodes), sorted_(sorted), count_(count), comingUp_(comingUp) {}
 
     // The cheapest entry that stands at its node's cost, or false when none
-    // is left.
-    bool Peek(const NodeState* nodes, CostEntry& top) {
+    // is left at or below `limit`. Nothing dearer than `limit` comes up.
+    bool Peek(CostEntry& top, uint64_t limit = kNoCost) {
         for (;;) {
             const CostEntry* s = next_ < count_ ? &sorted_[next_] : nullptr;
+            // The nodes come in no order: those a few entries ahead are
+            // fetched while these are looked at.
+            if (next_ + kAhead < count_) __builtin_prefetch(&nodes_[sorted_[next_ + kAhead].node]);
+            if (comingUpSize_ > kAhead) __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - 1 - kAhead]]);
             CostEntry queued;
-            const Source from = FirstQueued(s, queued);
+            const Source from = FirstQueued(s, limit, queued);
             if (s && (from == Source::None || Before(*s, queued))) {
                 top = *s;
                 source_ = Source::Sorted;
@@ -453,7 +454,8 @@ public:
             } else {
                 return false;
             }
-            const uint64_t cost = MergeCost(nodes[top.node]);
+            if (top.cost > limit) return false;
+            const uint64_t cost = MergeCost(nodes_[top.node]);
             if (cost == top.cost) return true;
             Drop();
             Queue(top.node, cost);
@@ -461,93 +463,68 @@ public:
     }
     // Removes the entry Peek gave.
     void Drop() {
-        switch (source_) {
-            case Source::Sorted: ++next_; break;
-            case Source::ComingUp: --comingUpSize_; break;
-            case Source::Heap:
-                std::pop_heap(store_.heap, store_.heap + heapSize_, kAfter);
-                --heapSize_;
-                break;
-            case Source::List:
-            case Source::None: break;
-        }
+        if (source_ == Source::Sorted) ++next_;
+        else if (source_ == Source::ComingUp) --comingUpSize_;
     }
+
+    // Puts a node without an entry back at `cost`, which must lie above the
+    // cost that came up last.
+    void Queue(uint32_t node, uint64_t cost) { Put(CostEntry{cost, node}); }
 
 private:
-    enum class Source { None, Sorted, ComingUp, List, Heap };
+    enum class Source { None, Sorted, ComingUp, Waiting };
+    static constexpr size_t kAhead = 16;
 
-    void Queue(uint32_t node, uint64_t cost) {
-        if (cost < kCostLists) {
-            store_.links[node] = store_.heads[cost];
-            store_.heads[cost] = node + 1;
-            store_.held[cost >> 6] |= uint64_t(1) << (cost & 63);
-            heldWords_[cost >> 12] |= uint64_t(1) << (cost >> 6 & 63);
-            lowestList_ = std::min(lowestList_, size_t(cost));
-        } else {
-            store_.heap[heapSize_++] = CostEntry{cost, node};
-            std::push_heap(store_.heap, store_.heap + heapSize_, kAfter);
-        }
+    void Put(const CostEntry& entry) {
+        const int b = std::bit_width(entry.cost ^ last_) - 1;  // 0 .. 63
+        const uint64_t bit = uint64_t(1) << b;
+        if (!(filled_ & bit) || entry.cost < least_[b]) least_[b] = entry.cost;
+        filled_ |= bit;
+        buckets_[b].push_back(entry);
     }
-    // The first of the queued entries in `first`. A list is put in order
-    // only when its cost is not above the first sorted entry's `s`: no node
-    // is queued again at that cost after, so it stays in order.
-    Source FirstQueued(const CostEntry* s, CostEntry& first) {
+
+    // The first of the queued entries in `first`. The cost of the lowest
+    // bucket comes up only when it is not above `limit` nor the first
+    // sorted entry's `s`: no node is queued again at that cost after, so the
+    // entries of that cost stay in order.
+    Source FirstQueued(const CostEntry* s, uint64_t limit, CostEntry& first) {
         if (comingUpSize_) {
-            first = CostEntry{comingUpCost_, store_.comingUp[comingUpSize_ - 1]};
+            first = CostEntry{last_, comingUp_[comingUpSize_ - 1]};
             return Source::ComingUp;
         }
-        lowestList_ = FirstHeldList(lowestList_);
-        if (lowestList_ < kCostLists) {
-            first = CostEntry{lowestList_, 0};
-            if (s && s->cost < lowestList_) return Source::List;  // the sorted entry comes first
-            // Equal costs come by decreasing node: the list in increasing
-            // node order, taken from its end.
-            for (uint32_t at = std::exchange(store_.heads[lowestList_], 0u); at; at = store_.links[at - 1])
-                store_.comingUp[comingUpSize_++] = at - 1;
-            uint64_t& word = store_.held[lowestList_ >> 6];
-            word &= ~(uint64_t(1) << (lowestList_ & 63));
-            if (!word) heldWords_[lowestList_ >> 12] &= ~(uint64_t(1) << (lowestList_ >> 6 & 63));
-            std::sort(store_.comingUp, store_.comingUp + comingUpSize_);
-            comingUpCost_ = lowestList_;
-            first.node = store_.comingUp[comingUpSize_ - 1];
-            return Source::ComingUp;
+        if (!filled_) return Source::None;
+        const int b = std::countr_zero(filled_);
+        first = CostEntry{least_[b], 0};
+        if (first.cost > limit || (s && s->cost < first.cost)) return Source::Waiting;
+        last_ = first.cost;
+        filled_ &= ~(uint64_t(1) << b);
+        std::vector<CostEntry> spread;
+        spread.swap(buckets_[b]);
+        for (const CostEntry& entry : spread) {
+            if (entry.cost == last_) comingUp_[comingUpSize_++] = entry.node;
+            else Put(entry);
         }
-        if (heapSize_) {
-            first = store_.heap[0];
-            return Source::Heap;
-        }
-        return Source::None;
+        spread.clear();
+        buckets_[b].swap(spread);  // keeps its room
+        // Equal costs come by decreasing node: in increasing node order,
+        // taken from the end.
+        std::sort(comingUp_, comingUp_ + comingUpSize_);
+        for (size_t i = 1; i <= std::min(kAhead, comingUpSize_); ++i)
+            __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - i]]);
+        first.node = comingUp_[comingUpSize_ - 1];
+        return Source::ComingUp;
     }
 
-    // The first cost from `from` on whose list holds a node; kCostLists for
-    // none.
-    size_t FirstHeldList(size_t from) const {
-        if (from >= kCostLists) return kCostLists;
-        size_t word = from >> 6;
-        if (const uint64_t bits = store_.held[word] & ~uint64_t(0) << (from & 63))
-            return word << 6 | size_t(std::countr_zero(bits));
-        for (size_t group = (word + 1) >> 6; group < kHeldGroups; ++group) {
-            uint64_t words = heldWords_[group];
-            if (group == (word + 1) >> 6) words &= (word + 1) & 63 ? ~uint64_t(0) << ((word + 1) & 63) : ~uint64_t(0);
-            if (words) {
-                word = group << 6 | size_t(std::countr_zero(words));
-                return word << 6 | size_t(std::countr_zero(store_.held[word]));
-            }
-        }
-        return kCostLists;
-    }
-
-    static constexpr size_t kHeldGroups = kCostLists / 64 / 64;
-
+    const NodeState* nodes_;
     const CostEntry* sorted_;
     size_t count_;
     size_t next_ = 0;
-    Store store_;
-    uint64_t heldWords_[kHeldGroups] = {};  // bit w: word w of `held` is not 0
-    size_t heapSize_ = 0;
-    size_t lowestList_ = kCostLists;
+    uint32_t* comingUp_;  // as many as nodes
     size_t comingUpSize_ = 0;
-    uint64_t comingUpCost_ = 0;
+    uint64_t last_ = 0;   // the cost that came up last from the buckets
+    uint64_t filled_ = 0; // bit b: bucket b holds an entry
+    uint64_t least_[64] = {};
+    std::vector<CostEntry> buckets_[64];
     Source source_ = Source::None;
 };
 
@@ -576,7 +553,8 @@ public:
     int Nearest(uint32_t key) {
         const List& list = ListOf(levels_.size() - 1, key);
         const uint32_t* pool = levels_.back().pool.data() + list.start;
-        // The least distance, of equal ones the first survivor.
+        // The least distance; of equal ones the first survivor (the lowest
+        // palette index), our choice for a colour exactly between two.
         uint64_t best = UINT64_MAX;
         for (int32_t i = 0; i < list.count; ++i)
             best = std::min(best, uint64_t(ColorDistance(key, pool[i] >> 8)) << 8 | (pool[i] & 0xFF));
@@ -651,12 +629,11 @@ bool MergeNodes() {
     const uint32_t* keys = e.nodeKeys.data;
 
     const int firstBits = GridBitsFor(n);
-    EngineBlock<uint64_t> occupied, held;
+    EngineBlock<uint64_t> occupied;
     EngineBlock<CostEntry> sorted, spare;
-    EngineBlock<uint32_t> run, heads, links, comingUp, rowStarts;
+    EngineBlock<uint32_t> run, comingUp, rowStarts;
     if (!occupied.Allocate(Grid::RowWordsFor(firstBits)) || !sorted.Allocate(n) || !spare.Allocate(n) ||
-        !run.Allocate(n) || !heads.Allocate(CostOrder::kCostLists) || !links.Allocate(n) || !comingUp.Allocate(n) ||
-        !held.Allocate(CostOrder::kCostLists / 64) || !rowStarts.Allocate(kColorSpace / 256))
+        !run.Allocate(n) || !comingUp.Allocate(n) || !rowStarts.Allocate(kColorSpace / 256))
         return false;
     // The used colours' bits are the live colours while the merge runs, and
     // are set again for every node when it ends, however it ends.
@@ -671,48 +648,77 @@ bool MergeNodes() {
     for (size_t i = 0; i < n; ++i) grid.FindNearest(uint32_t(i));
 
     CostEntry* order0 = sorted.data;
-    CostEntry* heap = spare.data;
+    CostEntry* other = spare.data;
     try {
         for (size_t i = 0; i < n; ++i) order0[i] = CostEntry{MergeCost(nodes[n - 1 - i]), uint32_t(n - 1 - i)};
-        SortByCost(order0, heap, n);
+        SortByCost(order0, other, n);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    CostOrder order(order0, n, CostOrder::Store{heap, heads.data, held.data, links.data, comingUp.data});
+    CostOrder order(nodes, order0, n, comingUp.data);
 
+    // A node is merged only while its cost is the least of all. Its entry
+    // in the order can only lag behind its cost: absorbing raises the
+    // weight at once, but the distance stays that to a nearest colour which
+    // may have gone since. So a node taken whose nearest went is searched
+    // again, and one whose cost is now above the run's goes back into the
+    // order instead of being merged: a colour that absorbed its neighbours
+    // is never carried off to a far one at the cost of its first, short
+    // step.
+    const auto nearestGone = [&](const NodeState& node) {
+        return node.nearest != NodeState::kNone && !grid.Live(node.nearest);
+    };
     size_t remaining = n;
-    while (remaining > target) {
-        // The run: every node of the smallest cost, but never past the
-        // target; taken from the end of the order, last first.
-        CostEntry top;
-        if (!order.Peek(nodes, top)) break;
-        const uint64_t runCost = top.cost;
-        size_t runLength = 0;
-        for (bool more = true; more && runLength < remaining - target && top.cost == runCost;
-             more = order.Peek(nodes, top)) {
-            run[runLength++] = top.node;
-            order.Drop();
+    try {
+        while (remaining > target) {
+            // The run: every node of the smallest cost, but never past the
+            // target; taken from the end of the order, last first. No dearer
+            // cost comes up before the run is merged, since its members may
+            // go back below it.
+            CostEntry top;
+            uint64_t runCost = kNoCost;
+            size_t runLength = 0;
+            while (runLength < remaining - target && order.Peek(top, runCost)) {
+                order.Drop();
+                NodeState& node = nodes[top.node];
+                if (nearestGone(node)) {
+                    grid.FindNearest(top.node);
+                    if (const uint64_t cost = MergeCost(node); cost != top.cost) {
+                        order.Queue(top.node, cost);
+                        continue;
+                    }
+                }
+                runCost = top.cost;
+                run[runLength++] = top.node;
+            }
+            if (runLength == 0) break;
+            for (size_t k = 0; k < runLength; ++k) {
+                const uint32_t index = run[k];
+                NodeState& node = nodes[index];
+                if (node.nearest == NodeState::kNone || nearestGone(node)) grid.FindNearest(index);
+                if (node.nearest == NodeState::kNone) continue;  // the only node left
+                // A member that absorbed another member of the run, or whose
+                // nearest was merged within the run and lies farther now,
+                // costs more than the run: back into the order.
+                if (const uint64_t cost = MergeCost(node); cost != runCost) {
+                    order.Queue(index, cost);
+                    continue;
+                }
+                nodes[grid.NodeOf(node.nearest)].weight += node.weight;
+                grid.Remove(index);
+                node.nearest = NodeState::kMergedAway;
+                node.weight = 0;
+                --remaining;
+                if (remaining == 8192 && e.gridBits > 7) grid.SetResolution(7);
+                else if (remaining == 2048 && e.gridBits > 6) grid.SetResolution(6);
+            }
         }
-        for (size_t k = 0; k < runLength; ++k) {
-            const uint32_t index = run[k];
-            NodeState& node = nodes[index];
-            if (node.nearest == NodeState::kNone || !grid.Live(node.nearest)) grid.FindNearest(index);
-            if (node.nearest == NodeState::kNone) continue;  // the only node left
-            nodes[grid.NodeOf(node.nearest)].weight += node.weight;
-            grid.Remove(index);
-            node.nearest = NodeState::kMergedAway;
-            node.weight = 0;
-            --remaining;
-            if (remaining == 8192 && e.gridBits > 7) grid.SetResolution(7);
-            else if (remaining == 2048 && e.gridBits > 6) grid.SetResolution(6);
-        }
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     sorted.Release();
     spare.Release();
     run.Release();
-    heads.Release();
-    held.Release();
-    links.Release();
     comingUp.Release();
     occupied.Release();
     rowStarts.Release();

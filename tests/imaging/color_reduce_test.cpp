@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <set>
 #include <vector>
@@ -421,14 +422,73 @@ TEST_F(ColorReduce, SlotsDrivenInPluginOrderGiveImagesOnePalette) {
     }
 }
 
+// A colour that absorbed its neighbours weighs more than its first short
+// step said: it must not be carried off to a far colour as if it were still
+// cheap, nor be merged on with a run of equal costs.
+TEST_F(ColorReduce, AColourThatAbsorbedOthersIsNotMergedFar) {
+    // 100 pixels: two heavy blues one step apart, one green, one red.
+    Picture blues{10, 10, {}};
+    for (int i = 0; i < 100; ++i)
+        blues.colours.push_back(i < 49 ? 0x000064u : i < 98 ? 0x000065u : i == 98 ? 0x00FF00u : 0xFF0000u);
+    // One grey level a column, 256 levels.
+    Picture ramp{256, 16, {}};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 256; ++x) ramp.colours.push_back(uint32_t(x) * 0x010101u);
+    // Two flats a step apart side by side (789 pixels each), with a few
+    // green, yellow and black pixels.
+    const uint32_t flatA = 0x783CC8, flatB = 0x7A3DCB;
+    Picture flats{40, 40, {}};
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            uint32_t c = x < 20 ? flatA : flatB;
+            if (y < 3 && x < 3) c = 0x00FF00;
+            else if (y < 3 && x >= 37) c = 0xFFFF00;
+            else if (y >= 38 && x >= 19 && x < 21) c = 0x000000;
+            flats.colours.push_back(c);
+        }
+    auto keepsOneOf = [](std::set<uint32_t> wanted) {
+        return [wanted](const std::set<uint32_t>& kept) {
+            return std::any_of(kept.begin(), kept.end(), [&](uint32_t c) { return wanted.count(c) > 0; });
+        };
+    };
+    struct Case {
+        const char* what;
+        const Picture& picture;
+        int colours;
+        std::function<bool(const std::set<uint32_t>&)> holds;
+    };
+    const Case cases[] = {
+        {"a blue survives", blues, 2, keepsOneOf({0x000064, 0x000065})},
+        {"no two survivors closer than 8 levels", ramp, 16,
+         [](const std::set<uint32_t>& kept) {
+             for (auto a = kept.begin(), b = std::next(a); b != kept.end(); ++a, ++b)
+                 if ((*b & 0xFF) - (*a & 0xFF) < 8) return false;
+             return true;
+         }},
+        {"one of the two flats survives", flats, 3, keepsOneOf({flatA, flatB})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reduced r = Reduce24(c.picture, c.colours);
+        ExpectFaithful(c.picture, r, size_t(c.colours));
+        std::set<uint32_t> kept;
+        for (int i = 0; i < c.colours; ++i) kept.insert(Entry(r.palette, i));
+        testing::Message shown;
+        for (uint32_t k : kept) shown << std::hex << k << " ";
+        EXPECT_TRUE(c.holds(kept)) << "kept: " << shown;
+    }
+}
+
 // A pixel on an even ramp weighs more: it survives where its neighbours go.
 TEST_F(ColorReduce, PixelsOnAnEvenRampWeighMore) {
-    const uint32_t X = 0x00FFFF, L = 0x6E0000, A = 0x64000A, R = 0x5A0014;  // L, A, R: one even step
+    // L, A, R: one even step, A nearer L than R. Without the ramp A goes
+    // first (equal costs, the higher colour first) and L is left.
+    const uint32_t X = 0x00FFFF, L = 0x640000, A = 0x6E000A, R = 0x790015;
     struct Case {
         std::vector<uint32_t> middleRow;
         uint32_t survivor;
     };
-    for (const Case& c : {Case{{X, L, A, R, X}, A}, Case{{X, A, L, R, X}, R}}) {
+    for (const Case& c : {Case{{X, L, A, R, X}, A}, Case{{X, A, L, R, X}, L}}) {
         Picture p{5, 3, std::vector<uint32_t>(5, X)};
         p.colours.insert(p.colours.end(), c.middleRow.begin(), c.middleRow.end());
         p.colours.insert(p.colours.end(), 5, X);
@@ -440,7 +500,8 @@ TEST_F(ColorReduce, PixelsOnAnEvenRampWeighMore) {
 
 // The exact result is what documents saved from it hold: it must not drift
 // when the engine is made faster. Checksums (FNV-1a over the indices, then
-// the palette) of results the engine has always given.
+// the palette) of the results since a colour is merged only while its own
+// cost is the least (recorded again then, on purpose).
 TEST_F(ColorReduce, ResultsStayExactlyTheSame) {
     auto checksum = [](const Reduced& r) {
         uint64_t h = 1469598103934665603ull;
@@ -455,13 +516,13 @@ TEST_F(ColorReduce, ResultsStayExactlyTheSame) {
         uint64_t sum;
     };
     const Case cases[] = {
-        {Noisy(128, 100, 4, 40), 256, 0, 10259356272779436424ull},  // the grid rebuilt twice
-        {Noisy(128, 100, 5, 40), 16, 0, 4677591809958689501ull},
-        {Noisy(200, 150, 7, 70), 256, 1, 6204298175817496292ull},  // reserved colours kept
-        {Noisy(40, 30, 3, 20), 64, 0, 16274079377930953166ull},  // few colours: the coarsest grid only
-        {Noisy(300, 200, 11, 90), 16, 0, 16912223280109941570ull},  // many colours far apart
-        {Noisy(64, 48, 9, 255), 2, 0, 10829625123366208709ull},     // colours strewn over the whole space
-        {Noisy(160, 120, 5, 40), 16, 1, 6399972764135084502ull},    // reserved colours outweigh all
+        {Noisy(128, 100, 4, 40), 256, 0, 5756751401650178025ull},  // the grid rebuilt twice
+        {Noisy(128, 100, 5, 40), 16, 0, 17544609922154034102ull},
+        {Noisy(200, 150, 7, 70), 256, 1, 4930846544387531111ull},  // reserved colours kept
+        {Noisy(40, 30, 3, 20), 64, 0, 3960031955977399696ull},  // few colours: the coarsest grid only
+        {Noisy(300, 200, 11, 90), 16, 0, 260226314371440378ull},  // many colours far apart
+        {Noisy(64, 48, 9, 255), 2, 0, 2014220832011065743ull},     // colours strewn over the whole space
+        {Noisy(160, 120, 5, 40), 16, 1, 1407496413281653352ull},    // reserved colours outweigh all
     };
     for (const Case& c : cases) {
         const Reduced r = Reduce24(c.picture, c.colours, c.keep);

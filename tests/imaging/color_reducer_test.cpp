@@ -295,3 +295,37 @@ TEST_F(ColorReducerTest, AnyPictureBecomesAnEightBitImage) {
     EXPECT_EQ(ReducePictureTo256(big, &result), ColorReduceResult::NoMemory);
     EXPECT_EQ(result, nullptr);
 }
+
+// A document image reduced in place to 16 colours gets the palette a 24-bit
+// copy of it gets: a grey ramp of all 256 levels.
+TEST_F(ColorReducerTest, SixteenColoursInPlaceMatchTheTwentyFourBitReduction) {
+    Blocks blocks;
+    constexpr int kWidth = 256, kHeight = 16;
+    Rows rows(kHeight, std::vector<uint8_t>(kWidth));
+    std::vector<uint32_t> greys;
+    std::vector<uint8_t> source(size_t(kWidth) * 3 * kHeight);
+    for (int x = 0; x < kWidth; ++x) {
+        greys.push_back(uint32_t(x) * 0x010101u);
+        for (int y = 0; y < kHeight; ++y) {
+            rows[size_t(y)][size_t(x)] = uint8_t(x);
+            std::memset(&source[(size_t(y) * kWidth + size_t(x)) * 3], x, 3);
+        }
+    }
+    std::vector<uint8_t> pixels(Stride8(kWidth) * kHeight), palette(1024);
+    ASSERT_EQ(ReduceImageColors(source.data(), pixels.data(), kWidth, kHeight,
+                                reinterpret_cast<PaletteEntry*>(palette.data()), 16, 24, 0),
+              1);
+
+    MemHandle image = blocks(MakeImage(rows, greys));
+    CColorReducer reducer;
+    ASSERT_EQ(reducer.PrepareFrom8(image), 1);
+    ASSERT_EQ(reducer.ReduceTo16(), 1);
+    reducer.Free();
+    for (size_t i = 0; i < 16; ++i) {
+        const uint8_t* entry = &palette[i * 4];
+        const uint32_t expected = uint32_t(entry[2]) << 16 | uint32_t(entry[1]) << 8 | entry[0];
+        EXPECT_EQ(EntryRgb(image, int(i)), expected) << "entry " << i;
+    }
+    const Rows reduced = Pixels8(image);
+    for (int x = 0; x < kWidth; ++x) EXPECT_EQ(reduced[0][size_t(x)], pixels[size_t(x)]) << "level " << x;
+}
