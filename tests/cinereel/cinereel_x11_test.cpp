@@ -22,11 +22,11 @@ TEST_F(CinereelXTest, TheAnimationMakersCaptionIsOnTheScreen) {
     Run(34012, [&] {
         QWidget* editor = Editor();
         ASSERT_NE(editor, nullptr);
-        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(editor); }));
-        kvtest::Settle(200);
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(editor); }));
         EXPECT_EQ(editor->windowTitle(), QStringLiteral("生成动画"));
         // The frame, caption and all, at the top left; the client below it.
         const QRect work = editor->screen()->availableGeometry();
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return editor->frameGeometry().topLeft() == work.topLeft(); }));
         EXPECT_EQ(editor->frameGeometry().topLeft(), work.topLeft());
         EXPECT_GT(editor->geometry().top(), work.top());
         Click(14013);
@@ -43,8 +43,7 @@ TEST_F(CinereelXTest, ThePreviewOpensWhereItWasClosed) {
         SCOPED_TRACE(round);
         QRect shown;
         Run(34027, [&] {
-            ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(Preview()); }));
-            kvtest::Settle(200);
+            ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(Preview()); }));
             shown = Preview()->geometry();
             ClosePreview();
         });

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -29,15 +30,25 @@ namespace {
 
 XSession* runSession = nullptr;
 
-pid_t spawn(const std::string& path, const std::vector<std::string>& arguments,
-            posix_spawn_file_actions_t* actions) {
+// Starts `path` with its end tied to ours: the kernel sends it SIGTERM when
+// this process ends in any way (a crash, an abort, ctest's kill), so no
+// server or window manager outlives its test binary. `fdAs3`, when not -1,
+// becomes the child's descriptor 3.
+pid_t spawn(const std::string& path, const std::vector<std::string>& arguments, int fdAs3 = -1) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, path.c_str(), actions, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;  // -1 when it failed
+    // The child: only calls that are safe between fork and exec.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+    if (fdAs3 >= 0) {
+        if (fdAs3 == 3 ? fcntl(3, F_SETFD, 0) != 0 : dup2(fdAs3, 3) != 3) _exit(127);
+    }
+    execve(path.c_str(), argv.data(), environ);
+    _exit(127);
 }
 
 void stopProcess(pid_t& pid) {
@@ -66,6 +77,8 @@ XSession& RunXSession() {
     return *runSession;
 }
 
+bool XSessionOptional() { return qgetenv("KAVOLT_X_TESTS") == "optional"; }
+
 XSession::~XSession() {
     Stop();
     if (runSession == this) runSession = nullptr;
@@ -88,12 +101,7 @@ bool XSession::Start() {
         why_ = "no pipe for Xvfb";
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    xvfb_ = spawn(xvfb, {"-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
-                  &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    xvfb_ = spawn(xvfb, {"-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, fds[1]);
     close(fds[1]);
     std::string display;
     pollfd wait{fds[0], POLLIN, 0};
@@ -107,7 +115,7 @@ bool XSession::Start() {
         return false;
     }
     setenv("DISPLAY", (":" + display).c_str(), 1);
-    openbox_ = spawn(openbox, {"--sm-disable"}, nullptr);
+    openbox_ = spawn(openbox, {"--sm-disable"});
     if (openbox_ <= 0) {
         why_ = "openbox did not start";
         Stop();
@@ -196,15 +204,12 @@ bool XKeys(const QString& keys) {
     QStringList arguments{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
                           QStringLiteral("--delay"), QStringLiteral("30")};
     arguments += keys.split(u' ', Qt::SkipEmptyParts);
-    if (RunXTool(QStringLiteral("xdotool"), arguments).isNull()) return false;
-    Settle();
-    return true;
+    return !RunXTool(QStringLiteral("xdotool"), arguments).isNull();
 }
 
-void Settle(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) TurnEventLoop(10);
+void SyncWithX() {
+    QGuiApplication::sync();
+    TurnEventLoop(10);
 }
 
 std::vector<unsigned long> StackingOrder() {
@@ -226,6 +231,18 @@ bool IsViewable(QWidget* widget) {
     return RunXTool(QStringLiteral("xwininfo"),
                     {QStringLiteral("-id"), QString::number(widget->winId())})
         .contains(QStringLiteral("IsViewable"));
+}
+
+bool IsPlaced(QWidget* widget) {
+    if (!widget || !widget->windowHandle() || widget->windowHandle()->frameMargins().top() <= 0)
+        return false;
+    const QString info =
+        RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(widget->winId())});
+    static const QRegularExpression corner(
+        QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)\\s*Absolute upper-left Y:\\s*(-?\\d+)"));
+    const QRegularExpressionMatch match = corner.match(info);
+    return info.contains(QStringLiteral("IsViewable")) && match.hasMatch() &&
+           widget->mapToGlobal(QPoint(0, 0)) == QPoint(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
 }  // namespace kvtest
