@@ -131,7 +131,7 @@ TEST_F(XDialogsTest, ThePaletteEditorOpensInFront) {
     ASSERT_NE(button, nullptr);
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
-        bool seen = false, inFront = false, active = false;
+        bool opened = false, seen = false, inFront = false, active = false;
         // Looks at the editor from inside its own loop.
         QTimer look;
         look.setInterval(20);
@@ -139,6 +139,7 @@ TEST_F(XDialogsTest, ThePaletteEditorOpensInFront) {
             auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!editor) return;
             look.stop();
+            opened = true;
             seen = kvtest::WaitUntil([&] { return kvtest::IsViewable(editor); });
             inFront = kvtest::WaitUntil(
                 [&] { return StackedAbove(editor, app->Frame()) && StackedAbove(editor, bar); });
@@ -147,7 +148,8 @@ TEST_F(XDialogsTest, ThePaletteEditorOpensInFront) {
         });
         look.start();
         ASSERT_TRUE(ClickAt(button->mapToGlobal(button->rect().center())));
-        ASSERT_TRUE(kvtest::WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 40000));
+        // The click opens the editor, which is looked at and closed again.
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return opened && !QApplication::activeModalWidget(); }, 40000));
         EXPECT_TRUE(seen);
         EXPECT_TRUE(inFront);
         EXPECT_TRUE(active);

@@ -43,7 +43,9 @@ TEST_F(CinereelXTest, ThePreviewOpensWhereItWasClosed) {
         SCOPED_TRACE(round);
         QRect shown;
         Run(34027, [&] {
-            ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(Preview()); }));
+            // Placed at its stored place, which it takes after it is shown.
+            ASSERT_TRUE(kvtest::WaitUntil(
+                [&] { return kvtest::IsPlaced(Preview()) && Preview()->size() == QSize(333, 222); }));
             shown = Preview()->geometry();
             ClosePreview();
         });
