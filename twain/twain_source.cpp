@@ -1,7 +1,7 @@
 #include "twain/twain_source.h"
 
 #include <chrono>
-#include <future>
+#include <thread>
 
 #include <QCoreApplication>
 #include <QEvent>

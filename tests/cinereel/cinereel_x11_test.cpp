@@ -26,9 +26,10 @@ TEST_F(CinereelXTest, TheAnimationMakersCaptionIsOnTheScreen) {
         EXPECT_EQ(editor->windowTitle(), QStringLiteral("生成动画"));
         // The frame, caption and all, at the top left; the client below it.
         const QRect work = editor->screen()->availableGeometry();
-        EXPECT_TRUE(kvtest::WaitUntil([&] { return editor->frameGeometry().topLeft() == work.topLeft(); }));
-        EXPECT_EQ(editor->frameGeometry().topLeft(), work.topLeft());
-        EXPECT_GT(editor->geometry().top(), work.top());
+        // Where the X server has the frame: what the user sees.
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::FrameTopLeftOnScreen(editor) == work.topLeft(); }));
+        EXPECT_EQ(kvtest::FrameTopLeftOnScreen(editor).value_or(QPoint(-1, -1)), work.topLeft());
+        EXPECT_GT(editor->mapToGlobal(QPoint(0, 0)).y(), work.top());
         Click(14013);
     });
 }

@@ -233,16 +233,37 @@ bool IsViewable(QWidget* widget) {
         .contains(QStringLiteral("IsViewable"));
 }
 
-bool IsPlaced(QWidget* widget) {
-    if (!widget || !widget->windowHandle() || widget->windowHandle()->frameMargins().top() <= 0)
-        return false;
+namespace {
+
+// The client's absolute top left from xwininfo; null when unknown.
+std::optional<QPoint> ClientTopLeftOnScreen(QWidget* widget) {
     const QString info =
         RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(widget->winId())});
     static const QRegularExpression corner(
         QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)\\s*Absolute upper-left Y:\\s*(-?\\d+)"));
     const QRegularExpressionMatch match = corner.match(info);
-    return info.contains(QStringLiteral("IsViewable")) && match.hasMatch() &&
-           widget->mapToGlobal(QPoint(0, 0)) == QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+    if (!info.contains(QStringLiteral("IsViewable")) || !match.hasMatch()) return std::nullopt;
+    return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+}  // namespace
+
+std::optional<QPoint> FrameTopLeftOnScreen(QWidget* widget) {
+    if (!widget || !widget->windowHandle()) return std::nullopt;
+    const std::optional<QPoint> client = ClientTopLeftOnScreen(widget);
+    const QString extents = RunXTool(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(widget->winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
+    static const QRegularExpression numbers(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const QRegularExpressionMatch match = numbers.match(extents);
+    if (!client || !match.hasMatch()) return std::nullopt;
+    return *client - QPoint(match.captured(1).toInt(), match.captured(3).toInt());
+}
+
+bool IsPlaced(QWidget* widget) {
+    if (!widget || !widget->windowHandle() || widget->windowHandle()->frameMargins().top() <= 0)
+        return false;
+    const std::optional<QPoint> client = ClientTopLeftOnScreen(widget);
+    return client && widget->mapToGlobal(QPoint(0, 0)) == *client;
 }
 
 }  // namespace kvtest

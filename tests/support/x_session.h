@@ -17,9 +17,11 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +86,9 @@ bool IsViewable(QWidget* widget);
 // and Qt knows where: its frame margins are known and its position on the
 // screen is the X server's. Screen points taken from it are then right.
 bool IsPlaced(QWidget* widget);
+// The top left of the window manager's frame of `widget` as the X server
+// has it (the client's place less the frame extents); null when unknown.
+std::optional<QPoint> FrameTopLeftOnScreen(QWidget* widget);
 
 }  // namespace kvtest
 
