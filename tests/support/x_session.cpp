@@ -22,6 +22,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "test_support.h"
+
 extern char** environ;
 
 namespace kvtest {
@@ -77,7 +79,7 @@ XSession& RunXSession() {
     return *runSession;
 }
 
-bool XSessionOptional() { return qgetenv("KAVOLT_X_TESTS") == "optional"; }
+bool XSessionOptional() { return XTestsOptional(); }
 
 XSession::~XSession() {
     Stop();
