@@ -209,24 +209,35 @@ int CPelmarkApp::ExitInstance() {
     return Application::ExitInstance();
 }
 
+namespace {
+
+// A floating tool window of the main frame is active while the user is not
+// typing into it, holding the mouse or in a modal window or menu.
+bool toolWindowHoldsActivation(QWidget* frame) {
+    QWidget* active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    const bool typing =
+        focus && focus->window() == active && focus->testAttribute(Qt::WA_InputMethodEnabled);
+    return active && active != frame && active->windowType() == Qt::Tool && active->parentWidget() &&
+           active->parentWidget()->window() == frame && !typing && !QWidget::mouseGrabber() &&
+           !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+}  // namespace
+
 bool CPelmarkApp::OnIdle(int count) {
     CMainFrame* frame = mainFrame();
-    if (count == 0 && frame) {
+    if (count == 0 && frame && toolWindowHoldsActivation(frame)) {
         // A floating tool window does not keep the activation, unless the
-        // user is typing into one of its edits (its length, its angle), or
-        // has just clicked one: the activation can come before the click
-        // reaches the edit. The keys would go to the canvas instead.
+        // user is typing into one of its edits (its length, its angle):
+        // the keys would go to the canvas instead. A click activates the
+        // window before its press arrives, and on a busy machine the loop
+        // goes idle in between: a window under the pointer that has had no
+        // press since it became active waits for the press (which decides).
         QWidget* active = QApplication::activeWindow();
-        auto takesKeys = [active](const QWidget* w) {
-            return w && w->window() == active && w->testAttribute(Qt::WA_InputMethodEnabled);
-        };
-        const bool typing =
-            takesKeys(QApplication::focusWidget()) || takesKeys(QApplication::widgetAt(QCursor::pos()));
-        if (active && active != frame && active->windowType() == Qt::Tool &&
-            active->parentWidget() && active->parentWidget()->window() == frame && !typing &&
-            !QWidget::mouseGrabber() && !QApplication::activeModalWidget() &&
-            !QApplication::activePopupWidget())
-            frame->activateWindow();
+        const bool clickOnItsWay =
+            toolWindowPressed_ != active && active->frameGeometry().contains(QCursor::pos());
+        if (!clickOnItsWay) frame->activateWindow();
     }
     bool more = Application::OnIdle(count);
     if (splash_.IsOpen()) {
@@ -240,7 +251,13 @@ bool CPelmarkApp::OnIdle(int count) {
     return more;
 }
 
-bool CPelmarkApp::PreTranslateMessage(QObject*, QEvent* event) {
+bool CPelmarkApp::PreTranslateMessage(QObject* receiver, QEvent* event) {
+    // Which window the last press went to since the last activation.
+    if (event->type() == QEvent::WindowActivate) {
+        toolWindowPressed_ = nullptr;
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        if (auto* widget = qobject_cast<QWidget*>(receiver)) toolWindowPressed_ = widget->window();
+    }
     // While a scanner source is enabled its events come first.
     if (m_twain.IsSourceEnabled() && m_twain.ProcessEvent(mainFrame(), event)) {
         if (m_twain.TakeBringToFront()) BringMainWindowToFront();

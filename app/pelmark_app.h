@@ -217,6 +217,8 @@ private:
     bool handOverFailed_ = false;
     bool started_ = false;
     bool scanArrived_ = false;
+    // The window the last mouse press went to since a window was activated.
+    QPointer<QWidget> toolWindowPressed_;
     // The document window a scan made or changed: active once the source
     // window has gone and the main window is enabled again.
     QPointer<framework::ChildFrame> scannedFrame_;

@@ -10,6 +10,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/check_layers.sh"
 export QT_QPA_PLATFORM=offscreen
+# The X tests run here or fail with the reason; only a developer's own run
+# may let them skip (KAVOLT_X_TESTS=optional).
+unset KAVOLT_X_TESTS
 jobs="$(nproc)"
 
 echo "== normal build"

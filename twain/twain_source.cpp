@@ -1,5 +1,8 @@
 #include "twain/twain_source.h"
 
+#include <chrono>
+#include <thread>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -34,16 +37,59 @@ int CTwainSource::Load() {
 void CTwainSource::Unload() {
     if (!library_) return;
     CloseConnection();
+    // A backend that never ends keeps its thread inside the library: the
+    // library then stays loaded (the program is ending anyway).
+    const bool ended = EndingOver(kEndingWaitMs);
+    if (!ended) ending_.detach();
     sane_.Clear();
-    ModFree(library_);
+    if (ended) ModFree(library_);
     library_ = nullptr;
 }
 
-// Whatever is still open when the library goes away is closed in order.
+bool CTwainSource::IsEnding() const { return ending_.joinable() && !endingDone_->load(); }
+
+bool CTwainSource::EndingOver(int ms) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (IsEnding()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (ending_.joinable()) ending_.join();
+    return true;
+}
+
+void CTwainSource::InterruptScan() {
+    cancelRequested_ = true;
+    if (interrupt_.joinable() || !device_ || !IsLoaded()) return;
+    interrupt_ = std::thread([cancel = sane_.cancel, device = device_] { cancel(device); });
+}
+
+void CTwainSource::EndConnection(bool cancelScan) {
+    SANE_Handle device = std::exchange(device_, nullptr);
+    sourceOpen_ = 0;
+    const bool exitLibrary = std::exchange(managerOpen_, 0) != 0;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    // The functions are copied: the thread needs nothing of this object.
+    ending_ = std::thread([sane = sane_, device, cancelScan, exitLibrary, done,
+                           interrupt = std::move(interrupt_), previous = std::move(ending_)]() mutable {
+        if (previous.joinable()) previous.join();
+        // A scan interrupted already has had its sane_cancel.
+        const bool interrupted = interrupt.joinable();
+        if (interrupted) interrupt.join();
+        if (device) {
+            if (cancelScan && !interrupted) sane.cancel(device);
+            sane.close(device);
+        }
+        if (exitLibrary) sane.exit();
+        done->store(true);
+    });
+    endingDone_ = std::move(done);
+}
+
+// Whatever is still open when the library goes away is ended in order.
 void CTwainSource::CloseConnection() {
     if (sourceEnabled_) DisableSource(parent_);
-    if (sourceOpen_) CloseSource();
-    if (managerOpen_) CloseManager(nullptr);
+    if (sourceOpen_ || managerOpen_ || interrupt_.joinable()) EndConnection(transferring_);
 }
 
 int CTwainSource::Result(SANE_Status status) {
@@ -57,6 +103,11 @@ int CTwainSource::Result(SANE_Status status) {
 
 int CTwainSource::OpenManager(QWidget*) {
     if (managerOpen_) return kManagerAlreadyOpen;
+    if (!IsLoaded()) return kManagerNotBound;
+    if (!EndingOver(kEndingWaitMs)) {
+        lastCondition_ = SANE_STATUS_DEVICE_BUSY;
+        return TWRC_FAILURE;
+    }
     SANE_Int version = 0;
     int result = Call([&] { return sane_.init(&version, nullptr); });
     if (result == TWRC_SUCCESS) managerOpen_ = 1;
@@ -206,24 +257,24 @@ int CTwainSource::ProcessEvent(QWidget* window, QEvent* event) {
     // A request that arrives while the image is being read waits for nothing:
     // the transfer ends the connection itself.
     if (transferring_) return 1;
-    auto closeAll = [&] {
+    // The editor goes on at once; the device and the library are ended
+    // behind it.
+    auto closeAll = [&](bool cancelScan) {
         DisableSource(window);
-        CloseSource();
-        CloseManager(window);
+        EndConnection(cancelScan);
     };
     switch (message) {
     case MSG_XFERREADY:
         if (TransferNative() == TWRC_FAILURE)
             ShowMessageBox(MessageOwner(), "Transfer failure", "Kavolt", MB_BTN_OK | MB_ICON_WARNING);
-        closeAll();
+        closeAll(true);  // every scan is ended, complete or not
         break;
     case MSG_CLOSEDSREQ:
         bringToFront_ = true;
-        if (device_) CallVoid([&] { sane_.cancel(device_); });
-        closeAll();
+        closeAll(true);
         break;
     case MSG_CLOSEDSOK:
-        closeAll();
+        closeAll(false);
         break;
     default:
         break;

@@ -13,6 +13,16 @@
 // The transfer reads on a worker thread while the source's window shows the
 // lines read; its 取消 cancels the scan. After every scan, complete or not,
 // the scan is ended with sane_cancel before the device is closed.
+//
+// Ending waits for the backend: its sane_cancel stops and joins the
+// backend's own reader thread, and a backend may never come back from that
+// (one that kills its reader asynchronously can leave it stuck on a lock of
+// the C library). So once the source's window was shown, the end of the
+// connection (sane_cancel, sane_close, sane_exit) runs in order on a thread
+// of its own and the editor goes on at once. The next connection waits a
+// moment for that end (kEndingWaitMs) and is refused while it is still
+// stuck. The 取消 of a running scan, and the end of a scan too large to
+// keep, call sane_cancel off the user-interface thread as well.
 #pragma once
 
 #include <atomic>
@@ -20,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QPointer>
@@ -61,6 +72,8 @@ public:
     using TransferCallback = void (*)(MemHandle dib, intptr_t value1, intptr_t value2);
 
     static constexpr const char* kLibraryName = "libsane.so.1";
+    // How long a new connection waits for the end of the last one.
+    static constexpr int kEndingWaitMs = 5000;
 
     CTwainSource();
     ~CTwainSource();
@@ -97,6 +110,8 @@ public:
     }
     int LastCondition() const { return lastCondition_; }
 
+    // TWRC_FAILURE (condition SANE_STATUS_DEVICE_BUSY) when the end of the
+    // last connection is still running after kEndingWaitMs.
     int OpenManager(QWidget* window);
     int CloseManager(QWidget* window);
     // Lists the devices in the device dialog; the choice becomes the source
@@ -127,6 +142,8 @@ public:
     bool IsSourceOpen() const { return sourceOpen_; }
     bool IsSourceEnabled() const { return sourceEnabled_; }
     bool IsTransferring() const { return transferring_; }
+    // Whether the end of the last connection is still running.
+    bool IsEnding() const;
     // Lines read so far by the running transfer.
     int LinesRead() const { return linesRead_; }
     const SourceIdentity& Identity() const { return identity_; }
@@ -153,6 +170,14 @@ public:
 private:
     int Result(SANE_Status status);
     void CloseConnection();
+    // Hands the open device and library to the ending thread (see above):
+    // sane_cancel when `cancelScan`, sane_close, sane_exit.
+    void EndConnection(bool cancelScan);
+    // Waits for the ending thread up to `ms`: true (and joined) when it is
+    // over, false while it is still running.
+    bool EndingOver(int ms);
+    // Ends the running scan (sane_cancel) on a thread of its own, once.
+    void InterruptScan();
     int FirstDevice(SourceIdentity* identity);
 
     std::string libraryName_ = kLibraryName;
@@ -173,6 +198,10 @@ private:
     std::atomic<bool> cancelRequested_{false};
     QPointer<QWidget> parent_;
     std::unique_ptr<CSourceDialog> dialog_;
+    // The 取消 of a running scan (sane_cancel) and the end of the connection.
+    std::thread interrupt_;
+    std::thread ending_;
+    std::shared_ptr<std::atomic<bool>> endingDone_;
 };
 
 }  // namespace twain

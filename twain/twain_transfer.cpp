@@ -40,6 +40,11 @@ int CTwainSource::TransferNative() {
 
     auto read = [this, max, &outcome] {
         for (;;) {
+            // A cancel asked before the scan starts starts nothing.
+            if (cancelRequested_) {
+                outcome.result = TWRC_CANCEL;
+                return;
+            }
             int result = Call([&] { return sane_.start(device_); });
             if (result != TWRC_SUCCESS) {
                 outcome.result = result;
@@ -102,9 +107,8 @@ int CTwainSource::TransferNative() {
         loop.exec();
         worker.join();
     }
-    // Every scan is ended, complete or not, before anything else happens
-    // to the device.
-    CallVoid([&] { sane_.cancel(device_); });
+    // The scan itself is ended (sane_cancel) with the connection, behind the
+    // editor: see EndConnection.
     transferring_ = false;
     if (CSourceDialog* dialog = SourceDialog()) {
         dialog->ShowLinesRead(linesRead_);
@@ -112,6 +116,7 @@ int CTwainSource::TransferNative() {
     }
 
     if (outcome.tooLarge) {
+        InterruptScan();  // the scanner stops before the box waits for the user
         ShowMessageBox(MessageOwner(), "DIB 过大。", "Kavolt", MB_BTN_OK | MB_ICON_INFORMATION);
         return TWRC_CANCEL;
     }
@@ -126,10 +131,11 @@ int CTwainSource::TransferNative() {
 
 void CTwainSource::CancelTransfer() {
     if (!transferring_ || !device_) return;
-    cancelRequested_ = true;
     // The library allows the cancel at any time, from any thread: a read
-    // that waits for the device returns at once.
-    CallVoid([&] { sane_.cancel(device_); });
+    // that waits for the device returns at once. It may wait for the
+    // backend's reader, so not on this thread: the end of the connection
+    // joins it.
+    InterruptScan();
 }
 
 }  // namespace twain

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/splash_control.h"
@@ -145,6 +148,7 @@ TEST_F(AppTest, IdleGivesTheActivationBackFromToolWindows) {
     QWidget* frame = app->GetMainFrame();
     QWidget tool(frame, Qt::Tool);
     tool.show();
+    QCursor::setPos(tool.frameGeometry().bottomRight() + QPoint(40, 40));  // the pointer elsewhere
     tool.activateWindow();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::activeWindow(), &tool);
@@ -161,6 +165,33 @@ TEST_F(AppTest, IdleGivesTheActivationBackFromToolWindows) {
     app->OnIdle(0);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &other);
+}
+
+// A click activates a tool window before its press arrives, and on a busy
+// machine the idle handling comes in between: with the pointer on the
+// window and no press yet, it waits for the press, which decides (a button:
+// the activation goes back; an edit keeps it, see XKeysTest).
+TEST_F(AppTest, IdleWaitsForThePressOfTheClickThatActivatedAToolWindow) {
+    ASSERT_TRUE(Start({"-e"}));
+    QWidget* frame = app->GetMainFrame();
+    QWidget tool(frame, Qt::Tool);
+    auto* button = new QPushButton(QStringLiteral("1"), &tool);
+    tool.resize(80, 60);
+    tool.show();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        QCursor::setPos(button->mapToGlobal(button->rect().center()));
+        tool.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), &tool);
+        app->OnIdle(0);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &tool);  // the press is on its way
+        QTest::mouseClick(button, Qt::LeftButton);
+        app->OnIdle(0);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), frame);
+    }
 }
 
 }  // namespace

@@ -44,13 +44,10 @@ bool XAppTest::Activate(QWidget* window) {
 }
 
 bool XAppTest::ClickAt(const QPoint& global) {
-    const bool sent = !kvtest::RunXTool(QStringLiteral("xdotool"),
-                                        {QStringLiteral("mousemove"), QString::number(global.x()),
-                                         QString::number(global.y()), QStringLiteral("click"),
-                                         QStringLiteral("1")})
-                           .isNull();
-    kvtest::Settle();
-    return sent;
+    return !kvtest::RunXTool(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(global.x()),
+                              QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")})
+                .isNull();
 }
 
 bool XAppTest::StackedAbove(QWidget* top, QWidget* below) {

@@ -23,7 +23,8 @@ protected:
     CPelmarkView* NewImage(int width = 16, int height = 16);
     // Brings `window` to the front and waits until it is the active window.
     bool Activate(QWidget* window);
-    // A real click of the left button at `global` screen coordinates.
+    // A real click of the left button at `global` screen coordinates; the
+    // caller waits for what it should do.
     static bool ClickAt(const QPoint& global);
     // Whether the window manager stacks `top` above `below`.
     static bool StackedAbove(QWidget* top, QWidget* below);

@@ -37,7 +37,14 @@ TEST_F(XKeysTest, DocumentWindowKeys) {
         ASSERT_EQ(app->Frame()->MDIGetActive(), windows[2]);
         ASSERT_TRUE(Activate(app->Frame()));
         ASSERT_TRUE(kvtest::XKeys(QString::fromLatin1(c.keys)));
-        Flush();
+        // The keys have done their work once the windows are as expected.
+        const auto done = [&] {
+            Flush();
+            if (app->Documents().size() != c.documentsLeft) return false;
+            return c.activeAfter >= 0 ? app->Frame()->MDIGetActive() == windows[size_t(c.activeAfter)]
+                                      : app->Frame()->ChildFrames() == std::vector{windows[0], windows[1]};
+        };
+        EXPECT_TRUE(kvtest::WaitUntil(done));
         EXPECT_EQ(app->Documents().size(), c.documentsLeft);
         if (c.activeAfter >= 0)
             EXPECT_EQ(app->Frame()->MDIGetActive(), windows[size_t(c.activeAfter)]);
@@ -48,24 +55,41 @@ TEST_F(XKeysTest, DocumentWindowKeys) {
     }
 }
 
-// Typing into the guide palette's angle: the keys reach the edit, not the
-// canvas behind it (Ctrl+A there would select the whole image).
+// Typing into the guide palette's angle, coming from the canvas each time:
+// the click gives the edit the keys, not the canvas behind it (Ctrl+A there
+// would select the whole image). The click activates the palette and then
+// presses the button, two events: on a busy machine the idle handling runs
+// between them, and it must not give the activation back then.
 TEST_F(XKeysTest, TypingIntoTheGuidePalette) {
     StartEditor();
     ASSERT_NE(NewImage(32, 32), nullptr);
     CGuidePalette* palette = app->Frame()->GuidePalette();
     ASSERT_NE(palette, nullptr);
     if (!palette->isVisible()) app->Frame()->SendCommand(CMainFrame::kGuidePaletteId);
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(palette); }));
     auto* angle = palette->Item<QLineEdit>(CGuidePalette::kAngleEditId);
     ASSERT_NE(angle, nullptr);
-    kvtest::Settle(300);  // the window manager places it
-    ASSERT_TRUE(ClickAt(angle->mapToGlobal(angle->rect().center())));
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return angle->hasFocus(); }, 2000));
-    ASSERT_TRUE(kvtest::XKeys(QStringLiteral("ctrl+a 4 5")));
-    kvtest::Settle(300);  // the idle handling and the palette's focus timer run
-    EXPECT_EQ(angle->text(), QStringLiteral("45"));
-    EXPECT_EQ(GetGuideSettings().angle, 45);
+    // The palette as the user sees it: placed by the window manager.
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(palette); }));
+    const QPoint click = angle->mapToGlobal(angle->rect().center());
+    const struct {
+        const char* keys;
+        int angle;
+    } rounds[] = {{"ctrl+a 4 5", 45}, {"ctrl+a 3 0", 30}, {"ctrl+a 6 0", 60}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.keys);
+        ASSERT_TRUE(Activate(app->Frame()));  // the canvas has the keys
+        ASSERT_TRUE(kvtest::WaitUntil([&] {
+            return !app->Frame()->frameGeometry().contains(click) || StackedAbove(palette, app->Frame());
+        })) << "the guide palette lies behind the main window";
+        ASSERT_TRUE(ClickAt(click));
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return angle->hasFocus(); }));
+        ASSERT_TRUE(kvtest::XKeys(QString::fromLatin1(round.keys)));
+        // The keys arrive in order: once the last is in, Ctrl+A went before.
+        const QString expected = QString::number(round.angle);
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return angle->text().endsWith(expected.back()); }));
+        EXPECT_EQ(angle->text(), expected);
+        EXPECT_EQ(GetGuideSettings().angle, round.angle);
+    }
     auto* view = dynamic_cast<CPelmarkView*>(app->Frame()->GetActiveView());
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->GetDocument()->CanUndo());  // no select-all step

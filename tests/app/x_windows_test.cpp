@@ -3,6 +3,8 @@
 // scanned document active afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -34,10 +36,11 @@ class XScannerTest : public XAppTest {
 protected:
     void SetUp() override {
         XAppTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(backend.ok());
         StartEditor();
         ASSERT_TRUE(app->m_twain.IsLoaded());
+        sane.Wrap(app->m_twain.Functions());  // keeps the test backend clear of its fault
     }
     CSourceDialog* Dialog() const { return app->m_twain.SourceDialog(); }
     // The source window as the user finds it: shown, above the main window
@@ -45,9 +48,9 @@ protected:
     void ExpectSourceWindowInFront() {
         ASSERT_NE(Dialog(), nullptr);
         EXPECT_FALSE(app->Frame()->isEnabled());
-        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(Dialog()); }, 3000));
-        EXPECT_TRUE(kvtest::WaitUntil([&] { return StackedAbove(Dialog(), app->Frame()); }, 3000));
-        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == Dialog()->winId(); }, 3000));
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(Dialog()); }));
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return StackedAbove(Dialog(), app->Frame()); }));
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == Dialog()->winId(); }));
     }
     // A small grey scan through the source window's 扫描.
     void Scan() {
@@ -60,11 +63,13 @@ protected:
         Dialog()->SetDlgItemText(CSourceDialog::kBottomRightYId, QStringLiteral("8"));
         Dialog()->ClickButton(CSourceDialog::kScanId);
         QCoreApplication::sendPostedEvents();
-        kvtest::Settle(300);
+        // The scan is over once the source's window has closed.
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return !app->m_twain.IsSourceEnabled(); }));
     }
     framework::ChildFrame* Active() const { return app->Frame()->MDIGetActive(); }
 
     kvtest::SaneTestBackend backend;
+    kvtest::SaneRecorder sane;
 };
 
 TEST_F(XScannerTest, EverySourceWindowIsInFrontAndTheScanIsTheActiveDocument) {
@@ -82,8 +87,9 @@ TEST_F(XScannerTest, EverySourceWindowIsInFrontAndTheScanIsTheActiveDocument) {
         EXPECT_TRUE(app->Frame()->isEnabled());
         // The new document is the last window and the active one.
         EXPECT_EQ(Active(), app->Frame()->ChildFrames().back());
-        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == app->Frame()->winId(); }, 3000));
-        kvtest::Settle(200);
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == app->Frame()->winId(); }));
+        // ... and stays so once what the activation brought has arrived.
+        kvtest::SyncWithX();
         EXPECT_EQ(Active(), app->Frame()->ChildFrames().back());
     }
 }
@@ -101,7 +107,8 @@ TEST_F(XScannerTest, AnUnderlayScanLeavesItsDocumentActive) {
     auto* doc = dynamic_cast<CPelmarkDoc*>(target->GetActiveDocument());
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->m_bHasUnderlay);
-    kvtest::Settle(200);
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == app->Frame()->winId(); }));
+    kvtest::SyncWithX();
     EXPECT_EQ(Active(), target);
 }
 
@@ -121,17 +128,23 @@ TEST_F(XDialogsTest, ThePaletteEditorOpensInFront) {
     CColorPaletteBar* bar = app->Frame()->ColorPalette();
     ASSERT_NE(bar, nullptr);
     if (!bar->isVisible()) app->Frame()->SendCommand(CMainFrame::kColorPaletteId);
-    // The guide palette starts at the same place.
-    if (app->Frame()->GuidePalette()->isVisible()) app->Frame()->SendCommand(CMainFrame::kGuidePaletteId);
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(bar); }));
-    kvtest::Settle(300);  // the window manager places it
+    // The guide palette starts at the same place: hidden, and its frame gone
+    // (the window manager takes it down after the palette went, and a click
+    // on it meanwhile is lost).
+    QWidget* guide = app->Frame()->GuidePalette();
+    if (guide->isVisible()) app->Frame()->SendCommand(CMainFrame::kGuidePaletteId);
+    ASSERT_TRUE(kvtest::WaitUntil([&] {
+        const std::vector<unsigned long> managed = kvtest::StackingOrder();
+        return std::find(managed.begin(), managed.end(), guide->winId()) == managed.end();
+    }));
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(bar); }));
     QWidget* button = nullptr;
     for (QPushButton* b : bar->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("设定")) button = b;
     ASSERT_NE(button, nullptr);
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
-        bool seen = false, inFront = false, active = false;
+        bool opened = false, seen = false, inFront = false, active = false;
         // Looks at the editor from inside its own loop.
         QTimer look;
         look.setInterval(20);
@@ -139,15 +152,17 @@ TEST_F(XDialogsTest, ThePaletteEditorOpensInFront) {
             auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!editor) return;
             look.stop();
-            seen = kvtest::WaitUntil([&] { return kvtest::IsViewable(editor); }, 3000);
+            opened = true;
+            seen = kvtest::WaitUntil([&] { return kvtest::IsViewable(editor); });
             inFront = kvtest::WaitUntil(
-                [&] { return StackedAbove(editor, app->Frame()) && StackedAbove(editor, bar); }, 3000);
-            active = kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == editor->winId(); }, 3000);
+                [&] { return StackedAbove(editor, app->Frame()) && StackedAbove(editor, bar); });
+            active = kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == editor->winId(); });
             editor->reject();
         });
         look.start();
         ASSERT_TRUE(ClickAt(button->mapToGlobal(button->rect().center())));
-        ASSERT_TRUE(kvtest::WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 12000));
+        // The click opens the editor, which is looked at and closed again.
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return opened && !QApplication::activeModalWidget(); }, 40000));
         EXPECT_TRUE(seen);
         EXPECT_TRUE(inFront);
         EXPECT_TRUE(active);

@@ -22,13 +22,14 @@ TEST_F(CinereelXTest, TheAnimationMakersCaptionIsOnTheScreen) {
     Run(34012, [&] {
         QWidget* editor = Editor();
         ASSERT_NE(editor, nullptr);
-        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(editor); }));
-        kvtest::Settle(200);
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(editor); }));
         EXPECT_EQ(editor->windowTitle(), QStringLiteral("生成动画"));
         // The frame, caption and all, at the top left; the client below it.
         const QRect work = editor->screen()->availableGeometry();
-        EXPECT_EQ(editor->frameGeometry().topLeft(), work.topLeft());
-        EXPECT_GT(editor->geometry().top(), work.top());
+        // Where the X server has the frame: what the user sees.
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::FrameTopLeftOnScreen(editor) == work.topLeft(); }));
+        EXPECT_EQ(kvtest::FrameTopLeftOnScreen(editor).value_or(QPoint(-1, -1)), work.topLeft());
+        EXPECT_GT(editor->mapToGlobal(QPoint(0, 0)).y(), work.top());
         Click(14013);
     });
 }
@@ -43,8 +44,9 @@ TEST_F(CinereelXTest, ThePreviewOpensWhereItWasClosed) {
         SCOPED_TRACE(round);
         QRect shown;
         Run(34027, [&] {
-            ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(Preview()); }));
-            kvtest::Settle(200);
+            // Placed at its stored place, which it takes after it is shown.
+            ASSERT_TRUE(kvtest::WaitUntil(
+                [&] { return kvtest::IsPlaced(Preview()) && Preview()->size() == QSize(333, 222); }));
             shown = Preview()->geometry();
             ClosePreview();
         });

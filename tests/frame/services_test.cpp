@@ -354,6 +354,26 @@ TEST_F(FrameTest, EditsAndGridCommandsSetTheToolbarWhileAPluginRuns) {
     EXPECT_TRUE(action(framework::ID_EDIT_CUT)->isEnabled());
     EXPECT_TRUE(action(framework::ID_EDIT_COPY)->isEnabled());
     EXPECT_EQ(action(framework::ID_FILE_SAVE)->isEnabled(), doc->IsModified());
+    // Steps that change the document and the history, each from a state
+    // just saved (as a save leaves it) whose Save button is off: the
+    // toolbar follows every one.
+    ASSERT_TRUE(f->SendCommand(framework::ID_EDIT_COPY));
+    EXPECT_TRUE(action(framework::ID_EDIT_PASTE)->isEnabled());
+    for (framework::CommandId step : {framework::ID_EDIT_PASTE, framework::ID_EDIT_UNDO, framework::ID_EDIT_REDO}) {
+        SCOPED_TRACE(step);
+        doc->SetModifiedFlag(false);
+        doc->ResetUndoFlags();
+        f->SetEditButtons();
+        ASSERT_FALSE(action(framework::ID_FILE_SAVE)->isEnabled());
+        const int undoIndex = doc->m_nUndoIndex;
+        ASSERT_TRUE(f->SendCommand(step));
+        EXPECT_NE(doc->m_nUndoIndex, undoIndex);  // the step was taken
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_TRUE(action(framework::ID_FILE_SAVE)->isEnabled());
+        EXPECT_EQ(action(framework::ID_EDIT_UNDO)->isEnabled(), doc->CanUndo());
+        EXPECT_EQ(action(framework::ID_EDIT_REDO)->isEnabled(), doc->CanRedo());
+    }
+    EXPECT_FALSE(action(framework::ID_EDIT_REDO)->isEnabled());  // the redo was the last step
     for (framework::CommandId id : {CPelmarkView::kMainGridId, CPelmarkView::kSubGridId,
                                     CPelmarkView::kMainSnapId, CPelmarkView::kSubSnapId}) {
         SCOPED_TRACE(id);

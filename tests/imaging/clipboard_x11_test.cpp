@@ -1,7 +1,8 @@
 // The clipboard against another X client: a picture the program copies is
 // read by xclip as PNG, and a PNG xclip offers is pasted. The test starts
 // its own X server through xvfb-run (the run under it uses the xcb
-// platform) and is skipped when xvfb-run or xclip is missing.
+// platform) and fails when xvfb-run or xclip is missing (skips only with
+// KAVOLT_X_TESTS=optional, a developer's own run).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include "dib_test_util.h"
 #include "imaging/dib_clipboard.h"
 #include "imaging/dib_qimage.h"
+#include "test_support.h"
 
 namespace {
 
@@ -35,9 +37,13 @@ TEST(ClipboardX11, XclipReadsOurPngAndWeReadItsPng) {
     if (qEnvironmentVariableIsEmpty(kUnderXvfb)) {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
         const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
-        if (xvfb.isEmpty() || xclip.isEmpty())
-            GTEST_SKIP() << "xvfb-run or xclip is not installed (packages xvfb, xclip): the real X "
-                            "clipboard is not tested";
+        if (xvfb.isEmpty() || xclip.isEmpty()) {
+            if (kvtest::XTestsOptional())
+                GTEST_SKIP() << "xvfb-run or xclip is not installed (packages xvfb, xclip): the real X "
+                                "clipboard is not tested";
+            GTEST_FAIL() << "xvfb-run or xclip is not installed (packages xvfb, xclip) "
+                            "(KAVOLT_X_TESTS=optional skips the X tests in your own run)";
+        }
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kUnderXvfb), QStringLiteral("1"));

@@ -280,8 +280,10 @@ TEST_F(ScribeonTest, TypedTextReachesTheImageThroughTheRealTimer) {
         QTest::keyClicks(Edit(d), "Hi");
         const Pixels first = Layer();
         EXPECT_GE(InkedRows(first), 12);  // "H" at once
-        QTest::qWait(300);
-        EXPECT_GE(InkedRows(Layer()), InkedRows(first) + 12);  // the second line after the pause
+        // The second line once typing has paused: the timer's ticks come
+        // late on a busy machine, but they come.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return InkedRows(Layer()) >= InkedRows(first) + 12; }, 10000));
+        EXPECT_GE(InkedRows(Layer()), InkedRows(first) + 12);
         const Pixels layer = Layer();
         EXPECT_EQ(Composite(), Pixels(layer.begin() + LAYER_HEADER_SIZE,
                                       layer.begin() + LAYER_HEADER_SIZE + long(Composite().size())));

@@ -11,4 +11,9 @@ std::string TestDataPath(const std::string& name) {
     return path + name;
 }
 
+bool XTestsOptional() {
+    const char* value = std::getenv("KAVOLT_X_TESTS");
+    return value && std::string(value) == "optional";
+}
+
 }  // namespace kvtest

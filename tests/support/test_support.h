@@ -12,6 +12,11 @@ namespace kvtest {
 // A file of the shared test data (directory from KAVOLT_TESTDATA).
 std::string TestDataPath(const std::string& name);
 
+// Whether tests that need a real X server may skip when it cannot be had:
+// only in a developer's own run (KAVOLT_X_TESTS=optional). The test command
+// and CI never set it, so there they fail with the reason.
+bool XTestsOptional();
+
 // The recorder that the Qt test main installs for the whole run; it answers
 // every message box nobody else records (see message_box_recorder.h for the
 // answers). Defined by the Qt test main only (kavolt_test with QT).

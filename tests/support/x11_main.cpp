@@ -2,8 +2,9 @@
 // manager: starts the run's own Xvfb and openbox (x_session.h) with its own
 // HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR, then a QApplication on the xcb
 // platform there. Without them the QApplication is offscreen and the tests
-// that need the session skip. As in the Qt test main, a message-box
-// recorder answers every box of the run.
+// that need the session fail with the reason (skip only with
+// KAVOLT_X_TESTS=optional). As in the Qt test main, a message-box recorder
+// answers every box of the run.
 #include <QApplication>
 #include <QDir>
 #include <QFile>

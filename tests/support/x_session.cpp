@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +14,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "test_support.h"
 
 extern char** environ;
 
@@ -29,15 +32,25 @@ namespace {
 
 XSession* runSession = nullptr;
 
-pid_t spawn(const std::string& path, const std::vector<std::string>& arguments,
-            posix_spawn_file_actions_t* actions) {
+// Starts `path` with its end tied to ours: the kernel sends it SIGTERM when
+// this process ends in any way (a crash, an abort, ctest's kill), so no
+// server or window manager outlives its test binary. `fdAs3`, when not -1,
+// becomes the child's descriptor 3.
+pid_t spawn(const std::string& path, const std::vector<std::string>& arguments, int fdAs3 = -1) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, path.c_str(), actions, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;  // -1 when it failed
+    // The child: only calls that are safe between fork and exec.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+    if (fdAs3 >= 0) {
+        if (fdAs3 == 3 ? fcntl(3, F_SETFD, 0) != 0 : dup2(fdAs3, 3) != 3) _exit(127);
+    }
+    execve(path.c_str(), argv.data(), environ);
+    _exit(127);
 }
 
 void stopProcess(pid_t& pid) {
@@ -66,6 +79,8 @@ XSession& RunXSession() {
     return *runSession;
 }
 
+bool XSessionOptional() { return XTestsOptional(); }
+
 XSession::~XSession() {
     Stop();
     if (runSession == this) runSession = nullptr;
@@ -88,12 +103,7 @@ bool XSession::Start() {
         why_ = "no pipe for Xvfb";
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    xvfb_ = spawn(xvfb, {"-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"},
-                  &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    xvfb_ = spawn(xvfb, {"-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, fds[1]);
     close(fds[1]);
     std::string display;
     pollfd wait{fds[0], POLLIN, 0};
@@ -107,7 +117,7 @@ bool XSession::Start() {
         return false;
     }
     setenv("DISPLAY", (":" + display).c_str(), 1);
-    openbox_ = spawn(openbox, {"--sm-disable"}, nullptr);
+    openbox_ = spawn(openbox, {"--sm-disable"});
     if (openbox_ <= 0) {
         why_ = "openbox did not start";
         Stop();
@@ -196,15 +206,12 @@ bool XKeys(const QString& keys) {
     QStringList arguments{QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
                           QStringLiteral("--delay"), QStringLiteral("30")};
     arguments += keys.split(u' ', Qt::SkipEmptyParts);
-    if (RunXTool(QStringLiteral("xdotool"), arguments).isNull()) return false;
-    Settle();
-    return true;
+    return !RunXTool(QStringLiteral("xdotool"), arguments).isNull();
 }
 
-void Settle(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) TurnEventLoop(10);
+void SyncWithX() {
+    QGuiApplication::sync();
+    TurnEventLoop(10);
 }
 
 std::vector<unsigned long> StackingOrder() {
@@ -226,6 +233,39 @@ bool IsViewable(QWidget* widget) {
     return RunXTool(QStringLiteral("xwininfo"),
                     {QStringLiteral("-id"), QString::number(widget->winId())})
         .contains(QStringLiteral("IsViewable"));
+}
+
+namespace {
+
+// The client's absolute top left from xwininfo; null when unknown.
+std::optional<QPoint> ClientTopLeftOnScreen(QWidget* widget) {
+    const QString info =
+        RunXTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(widget->winId())});
+    static const QRegularExpression corner(
+        QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)\\s*Absolute upper-left Y:\\s*(-?\\d+)"));
+    const QRegularExpressionMatch match = corner.match(info);
+    if (!info.contains(QStringLiteral("IsViewable")) || !match.hasMatch()) return std::nullopt;
+    return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+}  // namespace
+
+std::optional<QPoint> FrameTopLeftOnScreen(QWidget* widget) {
+    if (!widget || !widget->windowHandle()) return std::nullopt;
+    const std::optional<QPoint> client = ClientTopLeftOnScreen(widget);
+    const QString extents = RunXTool(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(widget->winId()), QStringLiteral("_NET_FRAME_EXTENTS")});
+    static const QRegularExpression numbers(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const QRegularExpressionMatch match = numbers.match(extents);
+    if (!client || !match.hasMatch()) return std::nullopt;
+    return *client - QPoint(match.captured(1).toInt(), match.captured(3).toInt());
+}
+
+bool IsPlaced(QWidget* widget) {
+    if (!widget || !widget->windowHandle() || widget->windowHandle()->frameMargins().top() <= 0)
+        return false;
+    const std::optional<QPoint> client = ClientTopLeftOnScreen(widget);
+    return client && widget->mapToGlobal(QPoint(0, 0)) == *client;
 }
 
 }  // namespace kvtest

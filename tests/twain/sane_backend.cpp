@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <QFile>
@@ -156,6 +158,46 @@ Picture Crop(const Picture& picture, int width, int height) {
     return p;
 }
 
+namespace {
+
+// The ids of this process's threads.
+std::vector<int> Threads() {
+    std::vector<int> ids;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+        ids.push_back(std::atoi(entry.path().filename().c_str()));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+bool ThreadAlive(int id) {
+    std::error_code error;
+    return std::filesystem::exists("/proc/self/task/" + std::to_string(id), error);
+}
+
+}  // namespace
+
+void SaneRecorder::letTheReaderBe(
+    SANE_Handle h, const std::function<SANE_Status(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*)>& read) {
+    std::unique_lock lock(mutex_);
+    if (!scanning_) return;
+    scanning_ = false;
+    const bool dataRead = dataRead_, frameEnded = frameEnded_;
+    const std::vector<int> readers = readers_;
+    lock.unlock();
+    if (!dataRead) {
+        // The reader is past its start once it has sent something.
+        std::vector<SANE_Byte> block(4096);
+        SANE_Int length = 0;
+        read(h, block.data(), SANE_Int(block.size()), &length);
+    } else if (frameEnded) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int id : readers)
+            while (ThreadAlive(id) && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void SaneRecorder::log(const std::string& name) {
     std::lock_guard lock(mutex_);
     if (name == "sane_read" && !calls.empty() && calls.back() == name) return;
@@ -209,20 +251,62 @@ void SaneRecorder::Wrap(twain::SaneFunctions& f) {
     auto start = f.start;
     f.start = [this, start](SANE_Handle h) {
         log("sane_start");
-        return fails("sane_start") ? failStatus : start(h);
+        if (fails("sane_start")) return failStatus;
+        const std::vector<int> before = Threads();
+        const SANE_Status status = start(h);
+        if (status == SANE_STATUS_GOOD) {
+            const std::vector<int> after = Threads();
+            std::lock_guard lock(mutex_);
+            scanning_ = true;
+            dataRead_ = frameEnded_ = false;
+            readers_.clear();
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                                std::back_inserter(readers_));
+        }
+        return status;
     };
     auto read = f.read;
     f.read = [this, read](SANE_Handle h, SANE_Byte* data, SANE_Int max, SANE_Int* length) {
         if (readPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(readPauseMs));
         SANE_Status status = fails("sane_read") ? failStatus : read(h, data, max, length);
+        if (status == SANE_STATUS_EOF || (status == SANE_STATUS_GOOD && *length > 0)) {
+            std::lock_guard lock(mutex_);
+            dataRead_ = true;
+            frameEnded_ = status == SANE_STATUS_EOF;
+        }
         log(status == SANE_STATUS_EOF ? "EOF" : "sane_read");
         return status;
     };
     auto cancel = f.cancel;
-    f.cancel = [this, cancel](SANE_Handle h) {
+    f.cancel = [this, cancel, read](SANE_Handle h) {
         log("sane_cancel");
+        letTheReaderBe(h, read);
+        {
+            std::unique_lock lock(mutex_);
+            ++held_;
+            released_.wait_for(lock, std::chrono::minutes(1), [&] { return !hold_; });
+            --held_;
+        }
         cancel(h);
     };
+}
+
+void SaneRecorder::HoldCancel() {
+    std::lock_guard lock(mutex_);
+    hold_ = true;
+}
+
+void SaneRecorder::ReleaseCancel() {
+    {
+        std::lock_guard lock(mutex_);
+        hold_ = false;
+    }
+    released_.notify_all();
+}
+
+bool SaneRecorder::CancelHeld() {
+    std::lock_guard lock(mutex_);
+    return held_ > 0;
 }
 
 std::string Joined(const std::vector<std::string>& calls) {

@@ -6,6 +6,8 @@
 // logs the library calls of a connection and can fail one of them.
 #pragma once
 
+#include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -57,6 +59,15 @@ Picture Crop(const Picture& picture, int width, int height);
 // Logs each call ("sane_start", ...; a read that ends the frame as "EOF";
 // reads in a row once; from any thread) and fails the call named `failName` with
 // `failStatus` (the next `failCount` times).
+//
+// It also keeps the test backend clear of its own fault: its sane_cancel
+// kills the backend's reader thread asynchronously, and a reader killed
+// while it allocates or frees memory (as it starts and as it ends) keeps a
+// lock of the C library for ever, so that the cancel's join never returns.
+// Before passing sane_cancel on, the recorder lets the reader get going
+// (one read of its data, when none was read yet) or, after the end of the
+// frame, lets it end. The program's own side of that fault (it never waits
+// for the backend's end of a scan) is tested with HoldCancel.
 class SaneRecorder {
 public:
     void Wrap(twain::SaneFunctions& functions);
@@ -66,11 +77,28 @@ public:
     int failCount = 1;
     // A pause before each read: a slow device.
     int readPauseMs = 0;
+    // A backend whose sane_cancel does not come back (its reader never
+    // ends): from HoldCancel on, sane_cancel waits until ReleaseCancel, or
+    // a minute at most so that a run that waits for it ends (and fails).
+    void HoldCancel();
+    void ReleaseCancel();
+    // Whether a sane_cancel is waiting in the hold now.
+    bool CancelHeld();
 
 private:
     void log(const std::string& name);
     std::mutex mutex_;
     bool fails(const std::string& name);
+    void letTheReaderBe(SANE_Handle h, const std::function<SANE_Status(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*)>& read);
+    // The scan started last: the backend's threads it started, and what
+    // was read of it.
+    bool scanning_ = false;
+    bool dataRead_ = false;
+    bool frameEnded_ = false;
+    std::vector<int> readers_;
+    std::condition_variable released_;
+    bool hold_ = false;
+    int held_ = 0;
 };
 
 std::string Joined(const std::vector<std::string>& calls);

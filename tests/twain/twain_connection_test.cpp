@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -114,7 +115,7 @@ TEST_F(TwainSourceTest, TwoScansInARowBothArrive) {
 TEST_F(TwainSourceTest, AReadErrorIsATransferFailure) {
     platform::MessageBoxRecorder boxes;
     EXPECT_EQ(Acquire(), twain::TWRC_SUCCESS);
-    ASSERT_EQ(source.SetOptionText("read-return-value", "SANE_STATUS_IO_ERROR"), 0);
+    recorder.failName = "sane_read";  // SANE_STATUS_IO_ERROR
     WinHandle owner = source.MessageOwner();
     recorder.calls.clear();
     Press(CSourceDialog::kScanId);
@@ -126,6 +127,32 @@ TEST_F(TwainSourceTest, AReadErrorIsATransferFailure) {
     EXPECT_EQ(boxes.Requests()[0].owner, owner);
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(window->isEnabled());
+}
+
+// A backend that never comes back from ending its scan (its reader thread
+// is stuck): the editor goes on with the picture, and only a new connection
+// waits, is refused, and works once the backend has come back.
+TEST_F(TwainSourceTest, TheEditorGoesOnWhileTheBackendHangsInEndingTheScan) {
+    platform::MessageBoxRecorder boxes;
+    EXPECT_EQ(Acquire(), twain::TWRC_SUCCESS);
+    recorder.calls.clear();
+    recorder.HoldCancel();
+    Dialog()->ClickButton(CSourceDialog::kScanId);
+    QCoreApplication::sendPostedEvents();
+    // The editor did not wait for the hanging sane_cancel.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.CancelHeld(); }, 10000));
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(source.IsSourceEnabled() || source.IsSourceOpen() || source.IsManagerOpen());
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_TRUE(source.IsEnding());
+    EXPECT_EQ(Acquire(), twain::TWRC_FAILURE);
+    EXPECT_EQ(source.LastCondition(), SANE_STATUS_DEVICE_BUSY);
+    recorder.ReleaseCancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !source.IsEnding(); }, 10000));
+    EXPECT_EQ(Joined(recorder.calls), "sane_start, sane_get_parameters, sane_read, EOF, sane_cancel, sane_close, sane_exit");
+    EXPECT_EQ(Acquire(), twain::TWRC_SUCCESS);
+    Press(framework::IDCANCEL);
 }
 
 TEST_F(TwainSourceTest, CancelClosesTheConnectionAndAsksForTheFront) {
@@ -147,11 +174,17 @@ TEST_F(TwainSourceTest, CancelDuringTheScanEndsItAndGivesNothing) {
     ASSERT_EQ(source.SetOptionText("read-limit", "yes"), 0);
     ASSERT_EQ(source.SetOptionText("read-limit-size", "256"), 0);
     recorder.readPauseMs = 10;
+    // 取消 once the first lines have arrived.
     bool cancelled = false;
-    QTimer::singleShot(150, [&] {
-        cancelled = source.IsTransferring() && source.LinesRead() < 196;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!source.IsTransferring() || source.LinesRead() == 0) return;
+        look.stop();
+        cancelled = source.LinesRead() < 196;
         Dialog()->ClickButton(framework::IDCANCEL);
     });
+    look.start();
     recorder.calls.clear();
     Press(CSourceDialog::kScanId);
     EXPECT_TRUE(cancelled);

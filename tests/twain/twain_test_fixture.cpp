@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QTest>
 
 namespace kvtest {
 
@@ -35,6 +36,7 @@ void TwainSourceTest::SetUp() {
 }
 
 void TwainSourceTest::TearDown() {
+    recorder.ReleaseCancel();
     QCoreApplication::instance()->removeEventFilter(filter.get());
     source.Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -60,6 +62,8 @@ void TwainSourceTest::Type(int id, const QString& text) { Dialog()->SetDlgItemTe
 void TwainSourceTest::Press(int id) {
     Dialog()->ClickButton(id);
     QCoreApplication::sendPostedEvents();
+    // The device and the library are ended behind the editor.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !source.IsEnding(); }, 10000));
 }
 
 Picture TwainSourceTest::Scan(const std::vector<std::pair<int, QString>>& controls,

@@ -29,7 +29,8 @@ protected:
     // Chooses a list entry (mode, depth) or types a number, by control id.
     void Choose(int id, const QString& text);
     void Type(int id, const QString& text);
-    // Presses 扫描 (or 取消) and lets the posted event arrive.
+    // Presses 扫描 (or 取消), lets the posted event arrive and waits until
+    // the connection has ended behind it.
     void Press(int id);
     // Acquire, the options, 扫描; the picture received (empty when none).
     Picture Scan(const std::vector<std::pair<int, QString>>& controls,
