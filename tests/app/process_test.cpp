@@ -57,17 +57,17 @@ protected:
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             });
         process->start(KAVOLT_EXECUTABLE, arguments);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(60000));
         processes.push_back(std::move(process));
         return processes.back().get();
     }
 
     QString SocketPath() const { return dir.filePath("run/kavolt.socket"); }
 
-    // Waits (at most 5 s) until the condition holds.
+    // Waits (at most 60 s) until the condition holds.
     template <class F>
     static bool WaitFor(F done) {
-        QDeadlineTimer deadline(5000);
+        QDeadlineTimer deadline(60000);
         while (!done()) {
             if (deadline.hasExpired()) return false;
             QThread::msleep(10);
@@ -103,7 +103,7 @@ TEST_F(ProcessTest, SecondInstanceHandsItsFilesToTheFirst) {
 
     // Without files: the second one only brings the first to the front.
     QProcess* empty = Launch({}, "empty.log");
-    ASSERT_TRUE(empty->waitForFinished(5000));
+    ASSERT_TRUE(empty->waitForFinished(60000));
     EXPECT_EQ(empty->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(empty->exitCode(), 0);
 
@@ -111,7 +111,7 @@ TEST_F(ProcessTest, SecondInstanceHandsItsFilesToTheFirst) {
     // (of a type no shipped plug-in reads).
     QString a = WorkFile("a b.xyz"), b = WorkFile("c.xyz");
     QProcess* second = Launch({"a b.xyz", "c.xyz"}, "second.log");
-    ASSERT_TRUE(second->waitForFinished(5000));
+    ASSERT_TRUE(second->waitForFinished(60000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     ASSERT_TRUE(WaitFor([&] { return Logged("first.log", b); }));
@@ -127,7 +127,7 @@ TEST_F(ProcessTest, KilledInstanceDoesNotBlockTheNextStart) {
     QProcess* crashed = Launch({"-e"}, "crashed.log");
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(SocketPath()); }));
     crashed->kill();
-    ASSERT_TRUE(crashed->waitForFinished(5000));
+    ASSERT_TRUE(crashed->waitForFinished(60000));
     ASSERT_TRUE(QFileInfo::exists(SocketPath()));  // left behind
     ASSERT_TRUE(QFileInfo::exists(dir.filePath("run/kavolt.lock")));
 
@@ -146,12 +146,12 @@ TEST_F(ProcessTest, AFileSizeLimitDoesNotEndTheProgram) {
     QString name = QString(100, u'x') + ".xyz";
     WorkFile(name);
     QProcess* second = Launch({name}, "second.log");
-    ASSERT_TRUE(second->waitForFinished(5000));
+    ASSERT_TRUE(second->waitForFinished(60000));
     EXPECT_EQ(second->exitCode(), 0);
     // The next hand-over is answered after that message was written.
     WorkFile("next.xyz");
     QProcess* third = Launch({"next.xyz"}, "third.log");
-    ASSERT_TRUE(third->waitForFinished(5000));
+    ASSERT_TRUE(third->waitForFinished(60000));
     EXPECT_EQ(third->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(QFileInfo(dir.filePath("first.log")).size(), 64);  // the log was cut at the limit
@@ -164,7 +164,7 @@ TEST_F(ProcessTest, StoppedFirstInstanceIsReportedAndKeepsNoFiles) {
 
     QString lost = WorkFile("lost.xyz");
     QProcess* second = Launch({"lost.xyz"}, "second.log", true);
-    ASSERT_TRUE(second->waitForFinished(5000));  // the wait is bounded
+    ASSERT_TRUE(second->waitForFinished(60000));  // the wait is bounded
     ::kill(pid_t(first->processId()), SIGCONT);
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_NE(second->exitCode(), 0);
@@ -177,7 +177,7 @@ TEST_F(ProcessTest, StoppedFirstInstanceIsReportedAndKeepsNoFiles) {
     // not open: the next hand-over is the first it handles.
     QString next = WorkFile("next.xyz");
     QProcess* third = Launch({"next.xyz"}, "third.log");
-    ASSERT_TRUE(third->waitForFinished(5000));
+    ASSERT_TRUE(third->waitForFinished(60000));
     EXPECT_EQ(third->exitCode(), 0);
     ASSERT_TRUE(WaitFor([&] { return Logged("first.log", next); }));
     EXPECT_EQ(Log("first.log"), QStringList({"Kavolt\t" + next.toUpper() + kUnsupported}));

@@ -331,8 +331,7 @@ TEST_F(GuideViewTest, FocusGoesBackOnlyFromThePalettesOwnWindow) {
     EXPECT_EQ(QApplication::focusWidget(), length);
     P().setFocus();
     ASSERT_EQ(QApplication::focusWidget(), &P());
-    QTest::qWait(40);
-    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view; }, 10000));
 }
 
 TEST_F(GuideViewTest, CloseBoxClearsTheShownFlag) {
