@@ -16,6 +16,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "editor_environment.h"
+
 namespace {
 
 const char* const kUnsupported = "\\n 是不支持的文件格式。";
@@ -42,12 +44,7 @@ protected:
     QProcess* Launch(const QStringList& arguments, const QString& logName, bool readErrors = false,
                      rlim_t fileSizeLimit = 0) {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("KAVOLT_MESSAGE_LOG", dir.filePath(logName));
-        process->setProcessEnvironment(env);
+        process->setProcessEnvironment(EditorEnvironment(dir, "offscreen", logName));
         process->setWorkingDirectory(dir.filePath("work"));
         process->setProcessChannelMode(readErrors ? QProcess::SeparateChannels
                                                   : QProcess::ForwardedErrorChannel);

@@ -16,6 +16,7 @@
 
 #include "plugins/loopcast/gif_block.h"
 #include "plugins/loopcast/gif_io.h"
+#include "editor_environment.h"
 #include "x_session.h"
 
 namespace {
@@ -99,12 +100,7 @@ protected:
     // settings folders and its message boxes written to `logName`.
     QProcess* Launch(const QStringList& arguments, const QString& logName) {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("KAVOLT_MESSAGE_LOG", dir.filePath(logName));
-        process->setProcessEnvironment(env);
+        process->setProcessEnvironment(EditorEnvironment(dir, "xcb", logName));
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(KAVOLT_EXECUTABLE, arguments);
         EXPECT_TRUE(process->waitForStarted(10000));

@@ -139,17 +139,28 @@ TEST(GifReader, FlatFramesAgreeWithPeer) {
     }
 }
 
+// Writes a file of the temporary folder with `write`, reads it through the
+// codec and removes it; null when either step fails.
+template <class Write>
+Tree ReadWrittenFile(const char* name, Write write) {
+    const std::string path = std::filesystem::temp_directory_path() / name;
+    if (!write(path)) return nullptr;
+    Tree tree;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        tree.reset(GifReadFile(in));
+        std::fclose(in);
+    }
+    std::remove(path.c_str());
+    return tree;
+}
+
 // An animation of 100 full frames of 2048 x 2048 (the most frames the
 // editor opens, at its usual largest image) is read with every image's
 // pixels, each frame its own colour.
 TEST(GifReader, AHundredFullFramesOfTheUsualLargestImageReadWhole) {
-    const std::string path = std::filesystem::temp_directory_path() / "kv-flat-100.gif";
-    ASSERT_TRUE(flatgif::Write(path, 2048, 2048, 100));
-    FILE* in = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(in);
-    Tree tree(GifReadFile(in));
-    std::fclose(in);
-    std::remove(path.c_str());
+    Tree tree(ReadWrittenFile("kv-flat-100.gif", [](const std::string& path) {
+        return flatgif::Write(path, 2048, 2048, 100);
+    }));
     ASSERT_TRUE(tree);
     int image = 0;
     for (uint32_t b = 0; b < GifBlockCount(tree.get()); ++b) {
@@ -168,13 +179,9 @@ TEST(GifReader, AHundredFullFramesOfTheUsualLargestImageReadWhole) {
 // pixels, and the tree says so, so that no reader shows it as a copy of the
 // image before. (The images' data is empty: only their memory counts.)
 TEST(GifReader, AnImagePastTheBudgetMarksTheTree) {
-    const std::string path = std::filesystem::temp_directory_path() / "kv-flat-budget.gif";
-    ASSERT_TRUE(flatgif::Write(path, 4096, 4096, 100, 4096, 4096, false));
-    FILE* in = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(in);
-    Tree tree(GifReadFile(in));
-    std::fclose(in);
-    std::remove(path.c_str());
+    Tree tree(ReadWrittenFile("kv-flat-budget.gif", [](const std::string& path) {
+        return flatgif::Write(path, 4096, 4096, 100, 4096, 4096, false);
+    }));
     ASSERT_TRUE(tree);
     std::vector<bool> kept;
     for (uint32_t b = 0; b < GifBlockCount(tree.get()); ++b)
