@@ -46,15 +46,14 @@ void CTwainSource::Unload() {
     library_ = nullptr;
 }
 
-bool CTwainSource::IsEnding() const { return ending_.joinable() && !endingDone_->load(); }
+bool CTwainSource::IsEnding() const {
+    return ending_.joinable() && endingDone_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
 
 bool CTwainSource::EndingOver(int ms) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (IsEnding()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (ending_.joinable()) ending_.join();
+    if (!ending_.joinable()) return true;
+    if (endingDone_.wait_for(std::chrono::milliseconds(ms)) != std::future_status::ready) return false;
+    ending_.join();
     return true;
 }
 
@@ -68,9 +67,11 @@ void CTwainSource::EndConnection(bool cancelScan) {
     SANE_Handle device = std::exchange(device_, nullptr);
     sourceOpen_ = 0;
     const bool exitLibrary = std::exchange(managerOpen_, 0) != 0;
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::promise<void> done;
+    endingDone_ = done.get_future();
     // The functions are copied: the thread needs nothing of this object.
-    ending_ = std::thread([sane = sane_, device, cancelScan, exitLibrary, done,
+    ending_ = std::thread([sane = sane_, device, cancelScan, exitLibrary,
+                           done = std::move(done),
                            interrupt = std::move(interrupt_), previous = std::move(ending_)]() mutable {
         if (previous.joinable()) previous.join();
         // A scan interrupted already has had its sane_cancel.
@@ -81,9 +82,8 @@ void CTwainSource::EndConnection(bool cancelScan) {
             sane.close(device);
         }
         if (exitLibrary) sane.exit();
-        done->store(true);
+        done.set_value();
     });
-    endingDone_ = std::move(done);
 }
 
 // Whatever is still open when the library goes away is ended in order.

@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -201,7 +202,7 @@ private:
     // The 取消 of a running scan (sane_cancel) and the end of the connection.
     std::thread interrupt_;
     std::thread ending_;
-    std::shared_ptr<std::atomic<bool>> endingDone_;
+    std::future<void> endingDone_;  // ready when the ending thread is over
 };
 
 }  // namespace twain

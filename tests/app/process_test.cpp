@@ -3,20 +3,20 @@
 // Each process runs offscreen and unattended (message boxes to a log).
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
+#include <functional>
 #include <memory>
 
 #include <signal.h>
 #include <sys/resource.h>
 
 #include "editor_environment.h"
+#include "test_support.h"
 
 namespace {
 
@@ -62,15 +62,7 @@ protected:
     QString SocketPath() const { return dir.filePath("run/kavolt.socket"); }
 
     // Waits (at most 60 s) until the condition holds.
-    template <class F>
-    static bool WaitFor(F done) {
-        QDeadlineTimer deadline(60000);
-        while (!done()) {
-            if (deadline.hasExpired()) return false;
-            QThread::msleep(10);
-        }
-        return true;
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return kvtest::PollUntil(done, 60000); }
 
     QStringList Log(const QString& name) const {
         QFile file(dir.filePath(name));

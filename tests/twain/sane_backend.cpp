@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,6 +17,7 @@
 
 #include "imaging/dib_access.h"
 #include "imaging/dib_geometry.h"
+#include "test_support.h"
 
 namespace kvtest {
 
@@ -191,10 +194,11 @@ void SaneRecorder::letTheReaderBe(
         SANE_Int length = 0;
         read(h, block.data(), SANE_Int(block.size()), &length);
     } else if (frameEnded) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int id : readers)
-            while (ThreadAlive(id) && std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The backend's reader threads are not ours to join: their end is
+        // looked for among this process's threads.
+        const bool ended = kvtest::PollUntil(
+            [&] { return std::none_of(readers.begin(), readers.end(), ThreadAlive); }, 60000);
+        if (!ended) ADD_FAILURE() << "the scanner backend's reader thread did not end";
     }
 }
 
