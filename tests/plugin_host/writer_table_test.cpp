@@ -41,7 +41,9 @@ class WriterTable : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        ASSERT_TRUE(QFile::link(QStringLiteral(LOOPCAST_PATH), ProgramDir() + "Loopcast.FLT"));
+        // A copy, not a link: the ordinary user of the write-protection test
+        // reaches the program folder, not necessarily the build's.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LOOPCAST_PATH), ProgramDir() + "Loopcast.FLT"));
         canTable = can_file::AllocAnimTable();
         MemLockGuard lock(canTable);
         reinterpret_cast<AnimFrame*>(lock.get())[0] = {1, 2, 30, 40, 100};
