@@ -5,8 +5,8 @@ namespace twain {
 namespace {
 
 template <class F>
-bool BindOne(ModHandle library, const char* name, std::function<F>& entry) {
-    void* symbol = ModSymbol(library, name);
+bool BindOne(const std::function<void*(const char*)>& lookup, const char* name, std::function<F>& entry) {
+    void* symbol = lookup(name);
     if (!symbol) return false;
     entry = reinterpret_cast<F*>(symbol);
     return true;
@@ -14,7 +14,7 @@ bool BindOne(ModHandle library, const char* name, std::function<F>& entry) {
 
 }  // namespace
 
-bool SaneFunctions::Bind(ModHandle library) {
+bool SaneFunctions::Bind(const std::function<void*(const char*)>& library) {
     SaneFunctions bound;
     bool all = BindOne(library, "sane_init", bound.init) &&
                BindOne(library, "sane_exit", bound.exit) &&

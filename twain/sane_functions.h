@@ -8,8 +8,6 @@
 
 #include <sane/sane.h>
 
-#include "platform/module.h"
-
 namespace twain {
 
 struct SaneFunctions {
@@ -25,9 +23,9 @@ struct SaneFunctions {
     std::function<SANE_Status(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*)> read;
     std::function<void(SANE_Handle)> cancel;
 
-    // Binds every entry from the library; false (nothing bound) when one of
-    // the functions is missing.
-    bool Bind(ModHandle library);
+    // Binds every entry through `symbol` (the library's export by name);
+    // false (nothing bound) when one of the functions is missing.
+    bool Bind(const std::function<void*(const char*)>& symbol);
     void Clear() { *this = SaneFunctions{}; }
 };
 

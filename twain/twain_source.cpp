@@ -9,13 +9,15 @@
 #include <QWindow>
 
 #include "platform/message_box.h"
+#include "platform/module.h"
+#include "platform/paths.h"
 #include "twain/device_list_dlg.h"
 #include "twain/source_dialog.h"
 #include "twain/twain_event.h"
 
 namespace twain {
 
-CTwainSource::CTwainSource() = default;
+CTwainSource::CTwainSource() : hostProgram_(platform::ProgramDirectory() + ScanHost::kProgramName) {}
 
 CTwainSource::~CTwainSource() {
     dialog_.reset();
@@ -23,27 +25,31 @@ CTwainSource::~CTwainSource() {
 }
 
 int CTwainSource::Load() {
-    if (library_) return 0;
+    if (host_) return 0;
+    // Only looked at here: the library itself runs in the host.
     ModHandle library = ModLoadSystem(libraryName_.c_str());
     if (!library) return 0;
-    if (!sane_.Bind(library)) {
-        ModFree(library);
-        return 0;
-    }
-    library_ = library;
+    SaneFunctions probe;
+    const bool bound = probe.Bind([library](const char* name) { return ModSymbol(library, name); });
+    ModFree(library);
+    if (!bound) return 0;
+    host_ = ScanHost::Create(libraryName_, hostProgram_);
+    host_->SetEndLimitMs(endLimitMs_);
+    sane_ = host_->Functions();
     return 1;
 }
 
 void CTwainSource::Unload() {
-    if (!library_) return;
+    if (!host_) return;
     CloseConnection();
-    // A backend that never ends keeps its thread inside the library: the
-    // library then stays loaded (the program is ending anyway).
-    const bool ended = EndingOver(kEndingWaitMs);
-    if (!ended) ending_.detach();
+    // A host that does not come back from the end is ended; a wrapper of
+    // the functions that still holds the ending thread is left to it.
+    if (!EndingOver(kEndingWaitMs)) {
+        host_->Abandon();
+        if (!EndingOver(kEndingWaitMs)) ending_.detach();
+    }
     sane_.Clear();
-    if (ended) ModFree(library_);
-    library_ = nullptr;
+    host_.reset();
 }
 
 bool CTwainSource::IsEnding() const {
@@ -105,8 +111,12 @@ int CTwainSource::OpenManager(QWidget*) {
     if (managerOpen_) return kManagerAlreadyOpen;
     if (!IsLoaded()) return kManagerNotBound;
     if (!EndingOver(kEndingWaitMs)) {
-        lastCondition_ = SANE_STATUS_DEVICE_BUSY;
-        return TWRC_FAILURE;
+        // The last connection's host does not come back from its end.
+        host_->Abandon();
+        if (!EndingOver(kEndingWaitMs)) {
+            lastCondition_ = SANE_STATUS_DEVICE_BUSY;
+            return TWRC_FAILURE;
+        }
     }
     SANE_Int version = 0;
     int result = Call([&] { return sane_.init(&version, nullptr); });

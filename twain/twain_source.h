@@ -1,8 +1,10 @@
 // The program's connection to scanners.
 //
-// The scanner library (SANE's "libsane.so.1") is bound at start-up and freed
-// at exit; every library call goes through Call, which turns the library's
-// status into the connection's result codes. The steps of an acquisition:
+// The scanner library (SANE's "libsane.so.1") is looked for at start-up; its
+// calls run in a host process of their own (ScanHost), one per connection,
+// so that no backend can crash or lock up the editor. Every library call goes
+// through Call, which turns the library's status into the connection's
+// result codes. The steps of an acquisition:
 //
 //   OpenManager (sane_init) -> OpenSource (sane_open) -> EnableSource (the
 //   source's window, parent disabled) -> the user scans (MSG_XFERREADY) or
@@ -14,15 +16,16 @@
 // lines read; its 取消 cancels the scan. After every scan, complete or not,
 // the scan is ended with sane_cancel before the device is closed.
 //
-// Ending waits for the backend: its sane_cancel stops and joins the
-// backend's own reader thread, and a backend may never come back from that
-// (one that kills its reader asynchronously can leave it stuck on a lock of
-// the C library). So once the source's window was shown, the end of the
-// connection (sane_cancel, sane_close, sane_exit) runs in order on a thread
-// of its own and the editor goes on at once. The next connection waits a
-// moment for that end (kEndingWaitMs) and is refused while it is still
-// stuck. The 取消 of a running scan, and the end of a scan too large to
-// keep, call sane_cancel off the user-interface thread as well.
+// Ending waits for the backend, and a backend may take long over it or
+// never come back (one that kills its reader thread in the middle of the C
+// library leaves its own process stuck). So once the source's window was
+// shown, the end of the connection (sane_cancel, sane_close, sane_exit) runs
+// in order on a thread of its own and the editor goes on at once; the host
+// ends itself after sane_exit, and one that does not answer an ending call
+// within its limit is ended. The next connection waits a moment for the
+// last end (kEndingWaitMs), then ends that host and starts its own. The 取消
+// of a running scan, and the end of a scan too large to keep, call
+// sane_cancel off the user-interface thread as well.
 #pragma once
 
 #include <atomic>
@@ -39,6 +42,7 @@
 #include "platform/memory.h"
 #include "platform/window.h"
 #include "twain/sane_functions.h"
+#include "twain/scan_host.h"
 #include "twain/twain_codes.h"
 
 class QEvent;
@@ -73,7 +77,8 @@ public:
     using TransferCallback = void (*)(MemHandle dib, intptr_t value1, intptr_t value2);
 
     static constexpr const char* kLibraryName = "libsane.so.1";
-    // How long a new connection waits for the end of the last one.
+    // How long a new connection waits for the end of the last one before it
+    // ends that one's host.
     static constexpr int kEndingWaitMs = 5000;
 
     CTwainSource();
@@ -81,15 +86,29 @@ public:
     CTwainSource(const CTwainSource&) = delete;
     CTwainSource& operator=(const CTwainSource&) = delete;
 
-    // The library Load opens (the system's scanner library by default).
+    // The library Load looks for (the system's scanner library by default).
     void SetLibraryName(std::string name) { libraryName_ = std::move(name); }
+    // The host program (ScanHost::kProgramName in the program's directory by
+    // default).
+    void SetHostProgram(std::string path) {
+        hostProgram_ = std::move(path);
+        if (host_) host_->SetProgram(hostProgram_);
+    }
+    // How long the host may take over a call that ends a scan or a
+    // connection (ScanHost::kDefaultEndLimitMs by default).
+    void SetEndLimitMs(int ms) {
+        endLimitMs_ = ms;
+        if (host_) host_->SetEndLimitMs(ms);
+    }
 
-    // Binds the library's functions by name: 1, or 0 when already bound or
-    // when the library or one of its functions is missing (the library is
-    // then freed again).
+    // Checks that the library and each of its functions are there and
+    // binds the functions to the host: 1, or 0 when already bound or when
+    // the library or one of its functions is missing.
     int Load();
     void Unload();
-    bool IsLoaded() const { return library_ != nullptr; }
+    bool IsLoaded() const { return host_ != nullptr; }
+    // The process id of the running host, 0 when none runs.
+    int HostProcessId() const { return host_ ? host_->ProcessId() : 0; }
     // The bound functions (callers may wrap them).
     SaneFunctions& Functions() { return sane_; }
 
@@ -112,7 +131,7 @@ public:
     int LastCondition() const { return lastCondition_; }
 
     // TWRC_FAILURE (condition SANE_STATUS_DEVICE_BUSY) when the end of the
-    // last connection is still running after kEndingWaitMs.
+    // last connection is still running even after its host was ended.
     int OpenManager(QWidget* window);
     int CloseManager(QWidget* window);
     // Lists the devices in the device dialog; the choice becomes the source
@@ -182,7 +201,9 @@ private:
     int FirstDevice(SourceIdentity* identity);
 
     std::string libraryName_ = kLibraryName;
-    ModHandle library_ = nullptr;
+    std::string hostProgram_;
+    int endLimitMs_ = ScanHost::kDefaultEndLimitMs;
+    std::shared_ptr<ScanHost> host_;
     SaneFunctions sane_;
     SANE_Handle device_ = nullptr;
     int managerOpen_ = 0;

@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(backend.ok());
         ASSERT_TRUE(Start());
         ASSERT_TRUE(app->m_twain.IsLoaded());
-        sane.Wrap(app->m_twain.Functions());  // keeps the test backend clear of its fault
+        sane.Wrap(app->m_twain);  // keeps the test backend clear of its fault
         frame = app->Frame();
     }
 

@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(backend.ok());
         StartEditor();
         ASSERT_TRUE(app->m_twain.IsLoaded());
-        sane.Wrap(app->m_twain.Functions());  // keeps the test backend clear of its fault
+        sane.Wrap(app->m_twain);  // keeps the test backend clear of its fault
     }
     CSourceDialog* Dialog() const { return app->m_twain.SourceDialog(); }
     // The source window as the user finds it: shown, above the main window

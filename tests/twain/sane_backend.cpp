@@ -1,8 +1,5 @@
 #include "sane_backend.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -23,21 +20,7 @@ namespace kvtest {
 
 namespace {
 
-// The scanner library frees nothing of what sane_init reads and the test
-// backend leaves the buffer of a cancelled reader behind. Both stay loaded
-// for the whole run, so that the leak checker of a sanitized build can name
-// them (tests/twain/lsan.supp passes over their own leaks).
-void KeepScannerLibrariesLoaded() {
-    void* sane = dlopen("libsane.so.1", RTLD_NOW | RTLD_NODELETE);
-    link_map* map = nullptr;
-    if (!sane || dlinfo(sane, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return;
-    std::string path = map->l_name;
-    path = path.substr(0, path.rfind('/')) + "/sane/libsane-test.so.1";
-    dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE);
-}
-
 bool MakeConfiguration() {
-    KeepScannerLibrariesLoaded();
     static QTemporaryDir dir;  // for the whole run
     if (!dir.isValid()) return false;
     QFile dll(dir.filePath(QStringLiteral("dll.conf")));
@@ -163,19 +146,20 @@ Picture Crop(const Picture& picture, int width, int height) {
 
 namespace {
 
-// The ids of this process's threads.
-std::vector<int> Threads() {
+// The ids of a process's threads.
+std::vector<int> Threads(int process) {
     std::vector<int> ids;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/task", error))
         ids.push_back(std::atoi(entry.path().filename().c_str()));
     std::sort(ids.begin(), ids.end());
     return ids;
 }
 
-bool ThreadAlive(int id) {
+bool ThreadAlive(int process, int id) {
     std::error_code error;
-    return std::filesystem::exists("/proc/self/task/" + std::to_string(id), error);
+    return std::filesystem::exists("/proc/" + std::to_string(process) + "/task/" + std::to_string(id), error);
 }
 
 }  // namespace
@@ -187,6 +171,7 @@ void SaneRecorder::letTheReaderBe(
     scanning_ = false;
     const bool dataRead = dataRead_, frameEnded = frameEnded_;
     const std::vector<int> readers = readers_;
+    const int process = readersProcess_;
     lock.unlock();
     if (!dataRead) {
         // The reader is past its start once it has sent something.
@@ -195,9 +180,13 @@ void SaneRecorder::letTheReaderBe(
         read(h, block.data(), SANE_Int(block.size()), &length);
     } else if (frameEnded) {
         // The backend's reader threads are not ours to join: their end is
-        // looked for among this process's threads.
+        // looked for among the host's threads.
         const bool ended = kvtest::PollUntil(
-            [&] { return std::none_of(readers.begin(), readers.end(), ThreadAlive); }, 60000);
+            [&] {
+                return std::none_of(readers.begin(), readers.end(),
+                                    [&](int id) { return ThreadAlive(process, id); });
+            },
+            60000);
         if (!ended) ADD_FAILURE() << "the scanner backend's reader thread did not end";
     }
 }
@@ -215,7 +204,9 @@ bool SaneRecorder::fails(const std::string& name) {
     return true;
 }
 
-void SaneRecorder::Wrap(twain::SaneFunctions& f) {
+void SaneRecorder::Wrap(twain::CTwainSource& source) {
+    source.SetHostProgram(KVT_SCAN_HOST);
+    twain::SaneFunctions& f = source.Functions();
     auto init = f.init;
     f.init = [this, init](SANE_Int* version, SANE_Auth_Callback auth) {
         log("sane_init");
@@ -253,15 +244,17 @@ void SaneRecorder::Wrap(twain::SaneFunctions& f) {
         return fails("sane_get_parameters") ? failStatus : parameters(h, p);
     };
     auto start = f.start;
-    f.start = [this, start](SANE_Handle h) {
+    f.start = [this, start, &source](SANE_Handle h) {
         log("sane_start");
         if (fails("sane_start")) return failStatus;
-        const std::vector<int> before = Threads();
+        const int process = source.HostProcessId();
+        const std::vector<int> before = Threads(process);
         const SANE_Status status = start(h);
         if (status == SANE_STATUS_GOOD) {
-            const std::vector<int> after = Threads();
+            const std::vector<int> after = Threads(process);
             std::lock_guard lock(mutex_);
             scanning_ = true;
+            readersProcess_ = process;
             dataRead_ = frameEnded_ = false;
             readers_.clear();
             std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
@@ -284,7 +277,7 @@ void SaneRecorder::Wrap(twain::SaneFunctions& f) {
     auto cancel = f.cancel;
     f.cancel = [this, cancel, read](SANE_Handle h) {
         log("sane_cancel");
-        letTheReaderBe(h, read);
+        if (guardTestBackend) letTheReaderBe(h, read);
         {
             std::unique_lock lock(mutex_);
             ++held_;

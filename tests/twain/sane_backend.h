@@ -17,7 +17,7 @@
 #include <QStringList>
 
 #include "platform/memory.h"
-#include "twain/sane_functions.h"
+#include "twain/twain_source.h"
 
 namespace kvtest {
 
@@ -63,20 +63,26 @@ Picture Crop(const Picture& picture, int width, int height);
 // It also keeps the test backend clear of its own fault: its sane_cancel
 // kills the backend's reader thread asynchronously, and a reader killed
 // while it allocates or frees memory (as it starts and as it ends) keeps a
-// lock of the C library for ever, so that the cancel's join never returns.
-// Before passing sane_cancel on, the recorder lets the reader get going
-// (one read of its data, when none was read yet) or, after the end of the
-// frame, lets it end. The program's own side of that fault (it never waits
-// for the backend's end of a scan) is tested with HoldCancel.
+// lock of the C library for ever, so that the cancel's join never returns
+// and the scanner host is ended after its limit. Before passing sane_cancel
+// on, the recorder lets the reader get going (one read of its data, when
+// none was read yet) or, after the end of the frame, lets it end. The
+// program's own side of that fault is tested with HoldCancel and with a
+// backend whose calls never come back (fake_scanner.cpp).
 class SaneRecorder {
 public:
-    void Wrap(twain::SaneFunctions& functions);
+    // Wraps the connection's functions; the connection's host is the one
+    // built with the tests.
+    void Wrap(twain::CTwainSource& source);
     std::vector<std::string> calls;
     std::string failName;
     SANE_Status failStatus = SANE_STATUS_IO_ERROR;
     int failCount = 1;
     // A pause before each read: a slow device.
     int readPauseMs = 0;
+    // Whether the test backend's fault is kept clear of (off for another
+    // backend).
+    bool guardTestBackend = true;
     // A backend whose sane_cancel does not come back (its reader never
     // ends): from HoldCancel on, sane_cancel waits until ReleaseCancel, or
     // a minute at most so that a run that waits for it ends (and fails).
@@ -96,6 +102,7 @@ private:
     bool dataRead_ = false;
     bool frameEnded_ = false;
     std::vector<int> readers_;
+    int readersProcess_ = 0;  // the host they run in
     std::condition_variable released_;
     bool hold_ = false;
     int held_ = 0;

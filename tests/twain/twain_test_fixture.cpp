@@ -26,8 +26,9 @@ private:
 
 void TwainSourceTest::SetUp() {
     ASSERT_TRUE(backend.ok());
+    source.SetHostProgram(KVT_SCAN_HOST);
     ASSERT_EQ(source.Load(), 1);
-    recorder.Wrap(source.Functions());
+    recorder.Wrap(source);
     window = std::make_unique<QMainWindow>();
     window->show();
     filter = std::make_unique<ConnectionFilter>(source, window.get());
@@ -63,7 +64,7 @@ void TwainSourceTest::Press(int id) {
     Dialog()->ClickButton(id);
     QCoreApplication::sendPostedEvents();
     // The device and the library are ended behind the editor.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !source.IsEnding(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !source.IsEnding(); }, 60000));
 }
 
 Picture TwainSourceTest::Scan(const std::vector<std::pair<int, QString>>& controls,

@@ -1,0 +1,402 @@
+#include "twain/scan_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+extern char** environ;
+
+namespace twain {
+
+using Clock = std::chrono::steady_clock;
+using wire::Op;
+using wire::Reader;
+using wire::Writer;
+
+// One run of the host. It is ended and reaped when the last caller lets go,
+// so that its process id is never signalled after it was reaped.
+struct ScanHost::Process {
+    pid_t pid = 0;
+    int requests = -1;
+    int cancels = -1;
+    int wake = -1;  // rings when the read's limit changes
+    std::mutex requestMutex;
+    std::mutex cancelMutex;
+    std::mutex limitMutex;
+    std::optional<Clock::time_point> readLimit;  // set by a cancel
+
+    ~Process() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+        }
+        for (int fd : {requests, cancels, wake})
+            if (fd >= 0) close(fd);
+    }
+    void End() { kill(pid, SIGKILL); }
+    void SetReadLimit(std::optional<Clock::time_point> limit) {
+        {
+            std::lock_guard lock(limitMutex);
+            readLimit = limit;
+        }
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(wake, &one, sizeof one);
+    }
+};
+
+namespace {
+
+SANE_Handle HandleOf(uint32_t number) { return reinterpret_cast<SANE_Handle>(uintptr_t(number)); }
+uint32_t NumberOf(SANE_Handle handle) { return uint32_t(reinterpret_cast<uintptr_t>(handle)); }
+
+// A socket end for the host, above the descriptors it is given (3 and 4),
+// so that placing one cannot overwrite the other.
+bool MoveAboveFour(int* fd) {
+    if (*fd > 4) return true;
+    int moved = fcntl(*fd, F_DUPFD_CLOEXEC, 5);
+    close(*fd);
+    *fd = moved;
+    return moved >= 0;
+}
+
+bool SocketPair(int ends[2]) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    if (MoveAboveFour(&ends[0]) && MoveAboveFour(&ends[1])) return true;
+    for (int i = 0; i < 2; ++i)
+        if (ends[i] >= 0) close(ends[i]);
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<ScanHost> ScanHost::Create(std::string library, std::string program) {
+    return std::shared_ptr<ScanHost>(new ScanHost(std::move(library), std::move(program)));
+}
+
+ScanHost::ScanHost(std::string library, std::string program)
+    : library_(std::move(library)), program_(std::move(program)) {}
+
+ScanHost::~ScanHost() = default;
+
+std::shared_ptr<ScanHost::Process> ScanHost::Current() const {
+    std::lock_guard lock(processMutex_);
+    return process_;
+}
+
+int ScanHost::ProcessId() const {
+    std::shared_ptr<Process> p = Current();
+    return p ? p->pid : 0;
+}
+
+void ScanHost::SetProgram(std::string program) {
+    std::lock_guard lock(processMutex_);
+    program_ = std::move(program);
+}
+
+void ScanHost::Abandon() {
+    if (std::shared_ptr<Process> p = Current()) p->End();
+}
+
+std::shared_ptr<ScanHost::Process> ScanHost::Spawn() {
+    int requests[2], cancels[2];
+    if (!SocketPair(requests)) return nullptr;
+    if (!SocketPair(cancels)) {
+        close(requests[0]);
+        close(requests[1]);
+        return nullptr;
+    }
+    auto p = std::make_shared<Process>();
+    p->requests = requests[0];
+    p->cancels = cancels[0];
+    p->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, requests[1], 3);
+    posix_spawn_file_actions_adddup2(&actions, cancels[1], 4);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::string program;
+    {
+        std::lock_guard lock(processMutex_);
+        program = program_;
+    }
+    const std::string editor = std::to_string(getpid());
+    char* argv[] = {program.data(), const_cast<char*>(library_.c_str()), const_cast<char*>(editor.c_str()),
+                    nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(requests[1]);
+    close(cancels[1]);
+    if (spawned != 0 || p->wake < 0) {
+        if (spawned == 0) p->pid = pid;
+        return nullptr;
+    }
+    p->pid = pid;
+    // Its first answer: whether it holds the library.
+    std::string answer;
+    Reader r(answer);
+    uint32_t bound = 1;
+    if (!Exchange(*p, false, Writer(), &answer, kStartLimitMs) || !r.U32(&bound) || bound != 0) return nullptr;
+    return p;
+}
+
+bool ScanHost::Exchange(Process& p, bool cancelChannel, const Writer& request, std::string* answer,
+                        int limitMs) {
+    const int fd = cancelChannel ? p.cancels : p.requests;
+    std::lock_guard lock(cancelChannel ? p.cancelMutex : p.requestMutex);
+    // An empty request sends nothing: the host's first message comes by itself.
+    if (!request.Data().empty() && !wire::SendMessage(fd, request.Data())) return false;
+    const Clock::time_point sent = Clock::now();
+    auto wait = [&](int socket) {
+        for (;;) {
+            std::optional<Clock::time_point> limit;
+            if (limitMs >= 0) limit = sent + std::chrono::milliseconds(limitMs);
+            if (!cancelChannel) {
+                std::lock_guard limitLock(p.limitMutex);
+                if (p.readLimit && (!limit || *p.readLimit < *limit)) limit = p.readLimit;
+            }
+            int timeout = -1;
+            if (limit)
+                timeout = int(std::clamp<int64_t>(
+                    std::chrono::ceil<std::chrono::milliseconds>(*limit - Clock::now()).count(), 0, INT32_MAX));
+            pollfd fds[2] = {{socket, POLLIN, 0}, {p.wake, POLLIN, 0}};
+            const int n = poll(fds, cancelChannel ? 1 : 2, timeout);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) {
+                p.End();  // it took too long: the host goes
+                return false;
+            }
+            if (fds[0].revents) return true;  // data, or the end that read() then sees
+            uint64_t rings = 0;
+            [[maybe_unused]] ssize_t drained = read(p.wake, &rings, sizeof rings);
+        }
+    };
+    std::string ignored;
+    return wire::ReceiveMessage(fd, answer ? answer : &ignored, wait);
+}
+
+SaneFunctions ScanHost::Functions() {
+    std::shared_ptr<ScanHost> self = shared_from_this();
+    SaneFunctions f;
+    f.init = [self](SANE_Int* version, SANE_Auth_Callback) { return self->Init(version); };
+    f.exit = [self] { self->Exit(); };
+    f.get_devices = [self](const SANE_Device*** list, SANE_Bool local) { return self->GetDevices(list, local); };
+    f.open = [self](SANE_String_Const name, SANE_Handle* handle) { return self->Open(name, handle); };
+    f.close = [self](SANE_Handle handle) { self->Close(handle); };
+    f.get_option_descriptor = [self](SANE_Handle handle, SANE_Int option) { return self->GetOption(handle, option); };
+    f.control_option = [self](SANE_Handle handle, SANE_Int option, SANE_Action action, void* value,
+                              SANE_Int* info) { return self->Control(handle, option, action, value, info); };
+    f.get_parameters = [self](SANE_Handle handle, SANE_Parameters* p) { return self->GetParameters(handle, p); };
+    f.start = [self](SANE_Handle handle) { return self->Start(handle); };
+    f.read = [self](SANE_Handle handle, SANE_Byte* data, SANE_Int max, SANE_Int* length) {
+        return self->Read(handle, data, max, length);
+    };
+    f.cancel = [self](SANE_Handle handle) { self->Cancel(handle); };
+    return f;
+}
+
+SANE_Status ScanHost::Init(SANE_Int* version) {
+    // Every connection has a host of its own; one still running goes.
+    std::shared_ptr<Process> previous;
+    {
+        std::lock_guard lock(processMutex_);
+        previous = std::move(process_);
+    }
+    previous.reset();
+    {
+        std::lock_guard lock(listsMutex_);
+        options_.clear();
+    }
+    std::shared_ptr<Process> p = Spawn();
+    if (!p) return SANE_STATUS_IO_ERROR;
+    {
+        std::lock_guard lock(processMutex_);
+        process_ = p;
+    }
+    std::string answer;
+    uint32_t status = SANE_STATUS_IO_ERROR;
+    int32_t v = 0;
+    Reader r(answer);
+    if (!Exchange(*p, false, Writer(Op::Init), &answer, kCallLimitMs) || !r.U32(&status) || !r.I32(&v))
+        return SANE_STATUS_IO_ERROR;
+    if (version) *version = v;
+    return SANE_Status(status);
+}
+
+void ScanHost::Exit() {
+    std::shared_ptr<Process> p;
+    {
+        std::lock_guard lock(processMutex_);
+        p = std::move(process_);
+    }
+    if (!p) return;
+    std::string answer;
+    Exchange(*p, false, Writer(Op::Exit), &answer, endLimitMs_);
+    // The host ends after its answer; releasing it reaps it.
+}
+
+SANE_Status ScanHost::GetDevices(const SANE_Device*** list, SANE_Bool local) {
+    std::shared_ptr<Process> p = Current();
+    std::string answer;
+    Reader r(answer);
+    uint32_t status = SANE_STATUS_IO_ERROR, count = 0;
+    if (!p || !Exchange(*p, false, Writer(Op::GetDevices).U32(local ? 1 : 0), &answer, kCallLimitMs) ||
+        !r.U32(&status) || !r.U32(&count) || count > wire::kMaxList)
+        return SANE_STATUS_IO_ERROR;
+    std::vector<wire::DeviceText> texts(count);
+    for (wire::DeviceText& t : texts)
+        if (!wire::GetDevice(r, &t)) return SANE_STATUS_IO_ERROR;
+    std::lock_guard lock(listsMutex_);
+    deviceTexts_ = std::move(texts);
+    devices_.clear();
+    for (const wire::DeviceText& t : deviceTexts_)
+        devices_.push_back({t.name.c_str(), t.vendor.c_str(), t.model.c_str(), t.type.c_str()});
+    deviceList_.clear();
+    for (const SANE_Device& d : devices_) deviceList_.push_back(&d);
+    deviceList_.push_back(nullptr);
+    if (list) *list = deviceList_.data();
+    return SANE_Status(status);
+}
+
+SANE_Status ScanHost::Open(SANE_String_Const name, SANE_Handle* handle) {
+    std::shared_ptr<Process> p = Current();
+    std::string answer;
+    Reader r(answer);
+    uint32_t status = SANE_STATUS_IO_ERROR, number = 0;
+    if (!p || !Exchange(*p, false, Writer(Op::Open).Text(name), &answer, kCallLimitMs) || !r.U32(&status) ||
+        !r.U32(&number))
+        return SANE_STATUS_IO_ERROR;
+    if (handle) *handle = HandleOf(number);
+    return SANE_Status(status);
+}
+
+void ScanHost::Close(SANE_Handle handle) {
+    {
+        std::lock_guard lock(listsMutex_);
+        const uintptr_t key = uintptr_t(NumberOf(handle));
+        std::erase_if(options_, [&](const auto& entry) { return entry.first.first == key; });
+    }
+    if (std::shared_ptr<Process> p = Current())
+        Exchange(*p, false, Writer(Op::Close).U32(NumberOf(handle)), nullptr, endLimitMs_);
+}
+
+const SANE_Option_Descriptor* ScanHost::GetOption(SANE_Handle handle, SANE_Int option) {
+    std::shared_ptr<Process> p = Current();
+    std::string answer;
+    Reader r(answer);
+    uint32_t present = 0;
+    if (!p || !Exchange(*p, false, Writer(Op::GetOption).U32(NumberOf(handle)).I32(option), &answer, kCallLimitMs) ||
+        !r.U32(&present) || !present)
+        return nullptr;
+    std::lock_guard lock(listsMutex_);
+    // The same place each time: the caller's pointer stays good.
+    std::unique_ptr<wire::OwnedOption>& owned = options_[{uintptr_t(NumberOf(handle)), option}];
+    if (!owned) owned = std::make_unique<wire::OwnedOption>();
+    if (!wire::GetOption(r, owned.get())) {
+        owned->descriptor = {};
+        return nullptr;
+    }
+    return &owned->descriptor;
+}
+
+SANE_Status ScanHost::Control(SANE_Handle handle, SANE_Int option, SANE_Action action, void* value,
+                              SANE_Int* info) {
+    if (action != SANE_ACTION_GET_VALUE && action != SANE_ACTION_SET_VALUE && action != SANE_ACTION_SET_AUTO)
+        return SANE_STATUS_INVAL;
+    // The value is as large as the option says.
+    std::optional<size_t> size;
+    {
+        std::lock_guard lock(listsMutex_);
+        auto known = options_.find({uintptr_t(NumberOf(handle)), option});
+        if (known != options_.end()) size = size_t(known->second->descriptor.size);
+    }
+    if (!size) {
+        const SANE_Option_Descriptor* d = GetOption(handle, option);
+        if (!d) return SANE_STATUS_INVAL;
+        size = size_t(d->size);
+    }
+    const bool carriesValue = action != SANE_ACTION_SET_AUTO && value;
+    std::shared_ptr<Process> p = Current();
+    Writer request(Op::Control);
+    request.U32(NumberOf(handle)).I32(option).U32(action);
+    request.Bytes(value, action == SANE_ACTION_SET_VALUE && carriesValue ? *size : 0);
+    std::string answer, returned;
+    Reader r(answer);
+    uint32_t status = SANE_STATUS_IO_ERROR;
+    int32_t gotInfo = 0;
+    if (!p || !Exchange(*p, false, request, &answer, kCallLimitMs) || !r.U32(&status))
+        return SANE_STATUS_IO_ERROR;
+    if (status == SANE_STATUS_INVAL && r.AtEnd()) return SANE_STATUS_INVAL;  // refused by the host
+    if (!r.I32(&gotInfo) || !r.Bytes(&returned, wire::kMaxValue)) return SANE_STATUS_IO_ERROR;
+    if (carriesValue) std::memcpy(value, returned.data(), std::min(*size, returned.size()));
+    if (info) *info = gotInfo;
+    return SANE_Status(status);
+}
+
+SANE_Status ScanHost::GetParameters(SANE_Handle handle, SANE_Parameters* parameters) {
+    std::shared_ptr<Process> p = Current();
+    std::string answer;
+    Reader r(answer);
+    uint32_t status = SANE_STATUS_IO_ERROR;
+    SANE_Parameters got{};
+    if (!p || !Exchange(*p, false, Writer(Op::GetParameters).U32(NumberOf(handle)), &answer, kCallLimitMs) ||
+        !r.U32(&status))
+        return SANE_STATUS_IO_ERROR;
+    if (status == SANE_STATUS_INVAL && r.AtEnd()) return SANE_STATUS_INVAL;
+    if (!wire::GetParameters(r, &got)) return SANE_STATUS_IO_ERROR;
+    if (parameters) *parameters = got;
+    return SANE_Status(status);
+}
+
+SANE_Status ScanHost::Start(SANE_Handle handle) {
+    std::shared_ptr<Process> p = Current();
+    if (!p) return SANE_STATUS_IO_ERROR;
+    p->SetReadLimit(std::nullopt);  // a new scan: no cancel yet
+    std::string answer;
+    Reader r(answer);
+    uint32_t status = SANE_STATUS_IO_ERROR;
+    if (!Exchange(*p, false, Writer(Op::Start).U32(NumberOf(handle)), &answer, -1) || !r.U32(&status))
+        return SANE_STATUS_IO_ERROR;
+    return SANE_Status(status);
+}
+
+SANE_Status ScanHost::Read(SANE_Handle handle, SANE_Byte* data, SANE_Int max, SANE_Int* length) {
+    if (length) *length = 0;
+    std::shared_ptr<Process> p = Current();
+    if (!p || max < 0) return SANE_STATUS_IO_ERROR;
+    const uint32_t asked = std::min<uint32_t>(uint32_t(max), wire::kMaxRead);
+    std::string answer, bytes;
+    Reader r(answer);
+    uint32_t status = SANE_STATUS_IO_ERROR;
+    if (!Exchange(*p, false, Writer(Op::Read).U32(NumberOf(handle)).U32(asked), &answer, -1) ||
+        !r.U32(&status))
+        return SANE_STATUS_IO_ERROR;
+    if (status == SANE_STATUS_INVAL && r.AtEnd()) return SANE_STATUS_INVAL;
+    if (!r.Bytes(&bytes, asked)) return SANE_STATUS_IO_ERROR;
+    if (data && !bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+    if (length) *length = SANE_Int(bytes.size());
+    return SANE_Status(status);
+}
+
+void ScanHost::Cancel(SANE_Handle handle) {
+    std::shared_ptr<Process> p = Current();
+    if (!p) return;
+    Exchange(*p, true, Writer(Op::Cancel).U32(NumberOf(handle)), nullptr, endLimitMs_);
+    // A read still waiting now has its limit too.
+    p->SetReadLimit(Clock::now() + std::chrono::milliseconds(endLimitMs_));
+}
+
+}  // namespace twain
