@@ -9,7 +9,6 @@
 #include <QWindow>
 
 #include "platform/message_box.h"
-#include "platform/module.h"
 #include "platform/paths.h"
 #include "twain/device_list_dlg.h"
 #include "twain/source_dialog.h"
@@ -26,13 +25,16 @@ CTwainSource::~CTwainSource() {
 
 int CTwainSource::Load() {
     if (host_) return 0;
-    // Only looked at here: the library itself runs in the host.
+    // Only looked at here (it stays loaded until Unload, never started):
+    // the library runs in the host.
     ModHandle library = ModLoadSystem(libraryName_.c_str());
     if (!library) return 0;
     SaneFunctions probe;
-    const bool bound = probe.Bind([library](const char* name) { return ModSymbol(library, name); });
-    ModFree(library);
-    if (!bound) return 0;
+    if (!probe.Bind([library](const char* name) { return ModSymbol(library, name); })) {
+        ModFree(library);
+        return 0;
+    }
+    library_ = library;
     host_ = ScanHost::Create(libraryName_, hostProgram_);
     host_->SetEndLimitMs(endLimitMs_);
     sane_ = host_->Functions();
@@ -50,6 +52,7 @@ void CTwainSource::Unload() {
     }
     sane_.Clear();
     host_.reset();
+    ModFree(std::exchange(library_, nullptr));
 }
 
 bool CTwainSource::IsEnding() const {

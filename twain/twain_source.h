@@ -40,6 +40,7 @@
 #include <QPointer>
 
 #include "platform/memory.h"
+#include "platform/module.h"
 #include "platform/window.h"
 #include "twain/sane_functions.h"
 #include "twain/scan_host.h"
@@ -204,6 +205,7 @@ private:
     std::string hostProgram_;
     int endLimitMs_ = ScanHost::kDefaultEndLimitMs;
     std::shared_ptr<ScanHost> host_;
+    ModHandle library_ = nullptr;  // looked at by Load
     SaneFunctions sane_;
     SANE_Handle device_ = nullptr;
     int managerOpen_ = 0;
