@@ -76,7 +76,8 @@ private:
     Application& app_;
 };
 
-Application::Application() : idle_(std::make_unique<IdleWatch>(*this)) {
+Application::Application()
+    : idle_(std::make_unique<IdleWatch>(*this)), modalActivation_(std::make_unique<ModalActivation>()) {
     if (!theApp) theApp = this;
     ++settingsGeneration;
     appName_ = QCoreApplication::applicationName();

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "framework/command.h"
+#include "framework/modal_activation.h"
 #include "framework/recent_file_list.h"
 
 namespace framework {
@@ -133,6 +134,8 @@ private:
     std::unique_ptr<RecentFileList> recent_;
     class IdleWatch;
     std::unique_ptr<IdleWatch> idle_;
+    // A window a modal dialog blocks gives the activation back to it.
+    std::unique_ptr<ModalActivation> modalActivation_;
 };
 
 }  // namespace framework
