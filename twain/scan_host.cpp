@@ -153,7 +153,7 @@ std::shared_ptr<ScanHost::Process> ScanHost::Spawn() {
 }
 
 bool ScanHost::Exchange(Process& p, bool cancelChannel, const Writer& request, std::string* answer,
-                        int limitMs) {
+                        int limitMs, bool isRead) {
     const int fd = cancelChannel ? p.cancels : p.requests;
     std::lock_guard lock(cancelChannel ? p.cancelMutex : p.requestMutex);
     // An empty request sends nothing: the host's first message comes by itself.
@@ -163,7 +163,7 @@ bool ScanHost::Exchange(Process& p, bool cancelChannel, const Writer& request, s
         for (;;) {
             std::optional<Clock::time_point> limit;
             if (limitMs >= 0) limit = sent + std::chrono::milliseconds(limitMs);
-            if (!cancelChannel) {
+            if (isRead) {
                 std::lock_guard limitLock(p.limitMutex);
                 if (p.readLimit && (!limit || *p.readLimit < *limit)) limit = p.readLimit;
             }
@@ -172,7 +172,7 @@ bool ScanHost::Exchange(Process& p, bool cancelChannel, const Writer& request, s
                 timeout = int(std::clamp<int64_t>(
                     std::chrono::ceil<std::chrono::milliseconds>(*limit - Clock::now()).count(), 0, INT32_MAX));
             pollfd fds[2] = {{socket, POLLIN, 0}, {p.wake, POLLIN, 0}};
-            const int n = poll(fds, cancelChannel ? 1 : 2, timeout);
+            const int n = poll(fds, isRead ? 2 : 1, timeout);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return false;
             if (n == 0) {
@@ -381,7 +381,7 @@ SANE_Status ScanHost::Read(SANE_Handle handle, SANE_Byte* data, SANE_Int max, SA
     std::string answer, bytes;
     Reader r(answer);
     uint32_t status = SANE_STATUS_IO_ERROR;
-    if (!Exchange(*p, false, Writer(Op::Read).U32(NumberOf(handle)).U32(asked), &answer, -1) ||
+    if (!Exchange(*p, false, Writer(Op::Read).U32(NumberOf(handle)).U32(asked), &answer, -1, true) ||
         !r.U32(&status))
         return SANE_STATUS_IO_ERROR;
     if (status == SANE_STATUS_INVAL && r.AtEnd()) return SANE_STATUS_INVAL;

@@ -60,9 +60,9 @@ private:
     std::shared_ptr<Process> Current() const;
     // Sends a request and waits for its answer; false when the host is gone,
     // the answer makes no sense, or `limitMs` (>= 0) passed (the host is then
-    // ended).
+    // ended). A read is also bound by the limit a cancel of its scan set.
     bool Exchange(Process& p, bool cancelChannel, const wire::Writer& request, std::string* answer,
-                  int limitMs);
+                  int limitMs, bool isRead = false);
 
     SANE_Status Init(SANE_Int* version);
     void Exit();
