@@ -180,9 +180,12 @@ void ReducerWeighPixels(const uint8_t* pixels, const PaletteEntry* palette) {
     NodeState* nodes = e.nodes.data;
     // Each pixel weighs 1, and 1 more for each ramp it lies on across and
     // down; pixels of the first and last row and a pixel beside them count
-    // no ramps. The ramps of a stretch of pixels first, then their colours.
-    constexpr size_t kStretch = 4096;
+    // no ramps. The ramps of a stretch of pixels first, then their nodes,
+    // then the weights: the nodes lie anywhere, and those a few pixels on
+    // are fetched while these are weighed.
+    constexpr size_t kStretch = 4096, kAhead = 16;
     uint8_t add[kStretch];
+    int32_t stretchNodes[kStretch];
     const size_t rampsFrom = w + 2, rampsTo = n > w + 1 ? n - w - 1 : 0;
     for (size_t start = 0; start < n; start += kStretch) {
         const size_t end = std::min(n, start + kStretch);
@@ -191,9 +194,12 @@ void ReducerWeighPixels(const uint8_t* pixels, const PaletteEntry* palette) {
         for (size_t i = lo; i < hi; ++i)
             add[i - start] = uint8_t(1 + OnRamp(keys[i - 1], keys[i], keys[i + 1]) +
                                      OnRamp(keys[i - w], keys[i], keys[i + w]));
-        for (size_t i = start; i < end; ++i) {
-            const int32_t node = lookup(keys[i]);
-            if (node != kNoNode) nodes[node].weight += add[i - start];
+        const size_t count = end - start;
+        for (size_t i = 0; i < count; ++i) stretchNodes[i] = lookup(keys[start + i]);
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count && stretchNodes[i + kAhead] != kNoNode)
+                __builtin_prefetch(&nodes[stretchNodes[i + kAhead]]);
+            if (stretchNodes[i] != kNoNode) nodes[stretchNodes[i]].weight += add[i];
         }
     }
 }

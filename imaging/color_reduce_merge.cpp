@@ -82,10 +82,12 @@ inline uint32_t Square(int d) { return uint32_t(d * d); }
 // row at a time.
 class Grid {
 public:
-    Grid(EngineState& e, uint64_t* live, uint64_t* occupied, uint32_t* rowStarts)
-        : e_(&e), live_(live), occupied_(occupied), rowStarts_(rowStarts), keys_(e.nodeKeys.data),
-          nodes_(e.nodes.data), nodeCount_(e.nodeCount) {
-        for (size_t row = 0; row < kColorSpace / 256; ++row) rowStarts_[row] = e.rank[row * 4];
+    // `live` starts as a copy of the used colours; the used colours and
+    // their rank stay as they are, to find the node of a colour.
+    Grid(EngineState& e, uint64_t* live, uint64_t* occupied)
+        : e_(&e), live_(live), occupied_(occupied), keys_(e.nodeKeys.data), nodes_(e.nodes.data),
+          nodeCount_(e.nodeCount) {
+        std::copy_n(e.usedBits.data, kColorSpace / 64, live_);
     }
 
     // Sets the grid's resolution and marks the cells of the live colours.
@@ -122,10 +124,9 @@ public:
     static size_t RowWordsFor(int bits) { return size_t(1) << (2 * bits - 1); }
     size_t RowWords() const { return RowWordsFor(bits_); }
 
-    // Finds the nearest other live colour of node `index`: its `nearest`
-    // and `distance`.
-    void FindNearest(uint32_t index) const {
-        const uint32_t key = keys_[index];
+    // Finds the nearest other live colour of node `index`, of colour `key`:
+    // its `nearest` and `distance`.
+    void FindNearest(uint32_t index, uint32_t key) const {
         uint32_t best = kNoKey;
         uint32_t bestDistance = kNoDistance;
         if (Blue(key) > 0 && Live(key - 1)) {
@@ -158,9 +159,9 @@ public:
         node.distance = best != kNoKey ? bestDistance : kNoDistance;
     }
 
-    // Node `index` is merged away: its colour leaves the live colours.
-    void Remove(uint32_t index) const {
-        const uint32_t key = keys_[index];
+    // The node of colour `key` is merged away: the colour leaves the live
+    // colours.
+    void Remove(uint32_t key) const {
         live_[key >> 6] &= ~(uint64_t(1) << (key & 63));
         int c[3];
         CellOf(key, c);
@@ -170,14 +171,8 @@ public:
     // Whether a colour is live (not merged away).
     bool Live(uint32_t key) const { return live_[key >> 6] >> (key & 63) & 1; }
 
-    // The node of a live colour, looked up among the nodes of its row of
-    // colours (in key order).
-    uint32_t NodeOf(uint32_t key) const {
-        const uint32_t row = key >> 8;
-        const uint32_t* first = keys_ + rowStarts_[row];
-        const uint32_t* last = row + 1 < kColorSpace / 256 ? keys_ + rowStarts_[row + 1] : keys_ + nodeCount_;
-        return uint32_t(std::lower_bound(first, last, key) - keys_);
-    }
+    // The node of a live colour.
+    uint32_t NodeOf(uint32_t key) const { return uint32_t(FindNode(*e_, key)); }
 
 private:
     size_t RowIndex(int g, int r) const { return size_t(g) * size_t(dims_[1]) + size_t(r); }
@@ -368,7 +363,6 @@ private:
     EngineState* e_;
     uint64_t* live_;
     uint64_t* occupied_;
-    uint32_t* rowStarts_;  // per row of 256 blues: its first node
     const uint32_t* keys_;
     NodeState* nodes_;
     size_t nodeCount_;
@@ -385,6 +379,13 @@ private:
 struct CostEntry {
     uint64_t cost;
     uint32_t node;
+    uint32_t key;  // the node's colour, at hand without a look-up
+};
+
+// A node and its colour.
+struct NodeKey {
+    uint32_t node;
+    uint32_t key;
 };
 
 // Cost order: cheapest first, equal costs by decreasing key (the nodes are
@@ -431,7 +432,7 @@ void SortByCost(CostEntry*& entries, CostEntry*& spare, size_t count) {
 // and buckets are read straight through.
 class CostOrder {
 public:
-    CostOrder(const NodeState* nodes, const CostEntry* sorted, size_t count, uint32_t* comingUp)
+    CostOrder(const NodeState* nodes, const CostEntry* sorted, size_t count, NodeKey* comingUp)
         : nodes_(nodes), sorted_(sorted), count_(count), comingUp_(comingUp) {}
 
     // The cheapest entry that stands at its node's cost, or false when none
@@ -442,7 +443,7 @@ public:
             // The nodes come in no order: those a few entries ahead are
             // fetched while these are looked at.
             if (next_ + kAhead < count_) __builtin_prefetch(&nodes_[sorted_[next_ + kAhead].node]);
-            if (comingUpSize_ > kAhead) __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - 1 - kAhead]]);
+            if (comingUpSize_ > kAhead) __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - 1 - kAhead].node]);
             CostEntry queued;
             const Source from = FirstQueued(s, limit, queued);
             if (s && (from == Source::None || Before(*s, queued))) {
@@ -458,7 +459,7 @@ public:
             const uint64_t cost = MergeCost(nodes_[top.node]);
             if (cost == top.cost) return true;
             Drop();
-            Queue(top.node, cost);
+            Queue(NodeKey{top.node, top.key}, cost);
         }
     }
     // Removes the entry Peek gave.
@@ -469,7 +470,7 @@ public:
 
     // Puts a node without an entry back at `cost`, which must lie above the
     // cost that came up last.
-    void Queue(uint32_t node, uint64_t cost) { Put(CostEntry{cost, node}); }
+    void Queue(const NodeKey& node, uint64_t cost) { Put(CostEntry{cost, node.node, node.key}); }
 
 private:
     enum class Source { None, Sorted, ComingUp, Waiting };
@@ -489,29 +490,31 @@ private:
     // entries of that cost stay in order.
     Source FirstQueued(const CostEntry* s, uint64_t limit, CostEntry& first) {
         if (comingUpSize_) {
-            first = CostEntry{last_, comingUp_[comingUpSize_ - 1]};
+            first = CostEntry{last_, comingUp_[comingUpSize_ - 1].node, comingUp_[comingUpSize_ - 1].key};
             return Source::ComingUp;
         }
         if (!filled_) return Source::None;
         const int b = std::countr_zero(filled_);
-        first = CostEntry{least_[b], 0};
+        first = CostEntry{least_[b], 0, 0};
         if (first.cost > limit || (s && s->cost < first.cost)) return Source::Waiting;
         last_ = first.cost;
         filled_ &= ~(uint64_t(1) << b);
         std::vector<CostEntry> spread;
         spread.swap(buckets_[b]);
         for (const CostEntry& entry : spread) {
-            if (entry.cost == last_) comingUp_[comingUpSize_++] = entry.node;
+            if (entry.cost == last_) comingUp_[comingUpSize_++] = NodeKey{entry.node, entry.key};
             else Put(entry);
         }
         spread.clear();
         buckets_[b].swap(spread);  // keeps its room
         // Equal costs come by decreasing node: in increasing node order,
         // taken from the end.
-        std::sort(comingUp_, comingUp_ + comingUpSize_);
+        std::sort(comingUp_, comingUp_ + comingUpSize_,
+                  [](const NodeKey& a, const NodeKey& b) { return a.node < b.node; });
         for (size_t i = 1; i <= std::min(kAhead, comingUpSize_); ++i)
-            __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - i]]);
-        first.node = comingUp_[comingUpSize_ - 1];
+            __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - i].node]);
+        first.node = comingUp_[comingUpSize_ - 1].node;
+        first.key = comingUp_[comingUpSize_ - 1].key;
         return Source::ComingUp;
     }
 
@@ -519,7 +522,7 @@ private:
     const CostEntry* sorted_;
     size_t count_;
     size_t next_ = 0;
-    uint32_t* comingUp_;  // as many as nodes
+    NodeKey* comingUp_;  // as many as nodes
     size_t comingUpSize_ = 0;
     uint64_t last_ = 0;   // the cost that came up last from the buckets
     uint64_t filled_ = 0; // bit b: bucket b holds an entry
@@ -629,28 +632,23 @@ bool MergeNodes() {
     const uint32_t* keys = e.nodeKeys.data;
 
     const int firstBits = GridBitsFor(n);
-    EngineBlock<uint64_t> occupied;
+    EngineBlock<uint64_t> live, occupied;
     EngineBlock<CostEntry> sorted, spare;
-    EngineBlock<uint32_t> run, comingUp, rowStarts;
-    if (!occupied.Allocate(Grid::RowWordsFor(firstBits)) || !sorted.Allocate(n) || !spare.Allocate(n) ||
-        !run.Allocate(n) || !comingUp.Allocate(n) || !rowStarts.Allocate(kColorSpace / 256))
+    EngineBlock<NodeKey> run, comingUp;
+    if (!live.Allocate(kColorSpace / 64) || !occupied.Allocate(Grid::RowWordsFor(firstBits)) ||
+        !sorted.Allocate(n) || !spare.Allocate(n) || !run.Allocate(n) || !comingUp.Allocate(n))
         return false;
-    // The used colours' bits are the live colours while the merge runs, and
-    // are set again for every node when it ends, however it ends.
-    struct UsedBitsBack {
-        EngineState& e;
-        ~UsedBitsBack() {
-            for (size_t i = 0; i < e.nodeCount; ++i) e.usedBits[e.nodeKeys[i] >> 6] |= uint64_t(1) << (e.nodeKeys[i] & 63);
-        }
-    } usedBitsBack{e};
-    Grid grid(e, e.usedBits.data, occupied.data, rowStarts.data);
+    Grid grid(e, live.data, occupied.data);
     grid.SetResolution(firstBits);
-    for (size_t i = 0; i < n; ++i) grid.FindNearest(uint32_t(i));
+    for (size_t i = 0; i < n; ++i) grid.FindNearest(uint32_t(i), keys[i]);
 
     CostEntry* order0 = sorted.data;
     CostEntry* other = spare.data;
     try {
-        for (size_t i = 0; i < n; ++i) order0[i] = CostEntry{MergeCost(nodes[n - 1 - i]), uint32_t(n - 1 - i)};
+        for (size_t i = 0; i < n; ++i) {
+            const size_t node = n - 1 - i;
+            order0[i] = CostEntry{MergeCost(nodes[node]), uint32_t(node), keys[node]};
+        }
         SortByCost(order0, other, n);
     } catch (const std::bad_alloc&) {
         return false;
@@ -668,6 +666,7 @@ bool MergeNodes() {
     const auto nearestGone = [&](const NodeState& node) {
         return node.nearest != NodeState::kNone && !grid.Live(node.nearest);
     };
+    constexpr size_t kRunAhead = 8;
     size_t remaining = n;
     try {
         while (remaining > target) {
@@ -682,30 +681,33 @@ bool MergeNodes() {
                 order.Drop();
                 NodeState& node = nodes[top.node];
                 if (nearestGone(node)) {
-                    grid.FindNearest(top.node);
+                    grid.FindNearest(top.node, top.key);
                     if (const uint64_t cost = MergeCost(node); cost != top.cost) {
-                        order.Queue(top.node, cost);
+                        order.Queue(NodeKey{top.node, top.key}, cost);
                         continue;
                     }
                 }
                 runCost = top.cost;
-                run[runLength++] = top.node;
+                run[runLength++] = NodeKey{top.node, top.key};
             }
             if (runLength == 0) break;
             for (size_t k = 0; k < runLength; ++k) {
-                const uint32_t index = run[k];
-                NodeState& node = nodes[index];
-                if (node.nearest == NodeState::kNone || nearestGone(node)) grid.FindNearest(index);
+                // The members lie anywhere: those a few places on are
+                // fetched while this one is merged.
+                if (k + kRunAhead < runLength) __builtin_prefetch(&nodes[run[k + kRunAhead].node]);
+                const NodeKey member = run[k];
+                NodeState& node = nodes[member.node];
+                if (node.nearest == NodeState::kNone || nearestGone(node)) grid.FindNearest(member.node, member.key);
                 if (node.nearest == NodeState::kNone) continue;  // the only node left
                 // A member that absorbed another member of the run, or whose
                 // nearest was merged within the run and lies farther now,
                 // costs more than the run: back into the order.
                 if (const uint64_t cost = MergeCost(node); cost != runCost) {
-                    order.Queue(index, cost);
+                    order.Queue(member, cost);
                     continue;
                 }
                 nodes[grid.NodeOf(node.nearest)].weight += node.weight;
-                grid.Remove(index);
+                grid.Remove(member.key);
                 node.nearest = NodeState::kMergedAway;
                 node.weight = 0;
                 --remaining;
@@ -721,7 +723,7 @@ bool MergeNodes() {
     run.Release();
     comingUp.Release();
     occupied.Release();
-    rowStarts.Release();
+    live.Release();
 
     // The survivors, costliest first (equal costs by increasing key), take
     // the palette indices 0 .. target - 1.
