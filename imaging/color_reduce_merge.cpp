@@ -125,21 +125,28 @@ public:
     size_t RowWords() const { return RowWordsFor(bits_); }
 
     // Finds the nearest other live colour of node `index`, of colour `key`:
-    // its `nearest` and `distance`.
-    void FindNearest(uint32_t index, uint32_t key) const {
+    // its `nearest` and `distance`. No live colour lies nearer than `least`.
+    void FindNearest(uint32_t index, uint32_t key, uint32_t least = 0) const {
         uint32_t best = kNoKey;
         uint32_t bestDistance = kNoDistance;
-        if (Blue(key) > 0 && Live(key - 1)) {
+        if (least <= 1 && Blue(key) > 0 && Live(key - 1)) {
             // Nothing is nearer than the next blue, the one below first.
             best = key - 1, bestDistance = 1;
-        } else if (Blue(key) < 255 && Live(key + 1)) {
+        } else if (least <= 1 && Blue(key) < 255 && Live(key + 1)) {
             best = key + 1, bestDistance = 1;
-        } else if (!FindNearBy(key, best, bestDistance)) {
+        } else if (least > rowReach_ || !FindNearBy(key, best, bestDistance)) {
             int c[3];
             CellOf(key, c);
             const CellBox whole = Whole();
             CellBox inner, cube;
+            // A cube that lies wholly nearer than `least` holds no other
+            // colour: the search starts beyond those.
             int half = 1;
+            for (; CubeReach(half) < least; ++half) {
+                const CellBox empty = Cube(c, half);
+                if (empty == whole) break;
+                inner = empty;
+            }
             for (;; ++half) {
                 cube = Cube(c, half);
                 Scan(cube, inner, key, best, bestDistance);
@@ -157,6 +164,13 @@ public:
         NodeState& node = nodes_[index];
         node.nearest = best != kNoKey ? best : NodeState::kNone;
         node.distance = best != kNoKey ? bestDistance : kNoDistance;
+    }
+
+    // Finds the nearest of node `index` again after its nearest went:
+    // colours only ever leave, so none lies nearer than that one did.
+    void FindNearestAgain(uint32_t index, uint32_t key) const {
+        const NodeState& node = nodes_[index];
+        FindNearest(index, key, node.nearest == NodeState::kNone ? 0 : node.distance);
     }
 
     // The node of colour `key` is merged away: the colour leaves the live
@@ -189,6 +203,13 @@ private:
             box.hi[a] = std::min(c[a] + half, dims_[a] - 1);
         }
         return box;
+    }
+    // The greatest distance from a colour to any colour of the cube of
+    // cells `half` around its own.
+    uint32_t CubeReach(int half) const {
+        const uint32_t g = (uint32_t(half + 1) << shift_[0]) - 1, r = (uint32_t(half + 1) << shift_[1]) - 1,
+                       b = (uint32_t(half + 1) << shift_[2]) - 1;
+        return 16 * g * g + 4 * r * r + b * b;
     }
     CellBox Whole() const {
         CellBox box;
@@ -681,7 +702,7 @@ bool MergeNodes() {
                 order.Drop();
                 NodeState& node = nodes[top.node];
                 if (nearestGone(node)) {
-                    grid.FindNearest(top.node, top.key);
+                    grid.FindNearestAgain(top.node, top.key);
                     if (const uint64_t cost = MergeCost(node); cost != top.cost) {
                         order.Queue(NodeKey{top.node, top.key}, cost);
                         continue;
@@ -697,7 +718,7 @@ bool MergeNodes() {
                 if (k + kRunAhead < runLength) __builtin_prefetch(&nodes[run[k + kRunAhead].node]);
                 const NodeKey member = run[k];
                 NodeState& node = nodes[member.node];
-                if (node.nearest == NodeState::kNone || nearestGone(node)) grid.FindNearest(member.node, member.key);
+                if (node.nearest == NodeState::kNone || nearestGone(node)) grid.FindNearestAgain(member.node, member.key);
                 if (node.nearest == NodeState::kNone) continue;  // the only node left
                 // A member that absorbed another member of the run, or whose
                 // nearest was merged within the run and lies farther now,
