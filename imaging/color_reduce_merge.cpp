@@ -439,6 +439,31 @@ void SortByCost(CostEntry*& entries, CostEntry*& spare, size_t count) {
     }
 }
 
+// Sorts `batch` by increasing node: a large one by digits of the node from
+// the lowest, each pass stable, through `spare` (as many entries); a small
+// one by comparing. The nodes are below 2^nodeBits.
+void SortByNode(NodeKey* batch, NodeKey* spare, size_t count, int nodeBits) {
+    constexpr size_t kSmall = 512;
+    constexpr int kDigitBits = 12;
+    constexpr uint32_t kDigits = uint32_t(1) << kDigitBits;
+    if (count < kSmall) {
+        std::sort(batch, batch + count, [](const NodeKey& a, const NodeKey& b) { return a.node < b.node; });
+        return;
+    }
+    uint32_t counts[kDigits];
+    NodeKey* from = batch;
+    NodeKey* to = spare;
+    for (int shift = 0; shift < nodeBits; shift += kDigitBits) {
+        std::fill_n(counts, kDigits, 0u);
+        for (size_t i = 0; i < count; ++i) ++counts[from[i].node >> shift & (kDigits - 1)];
+        uint32_t start = 0;
+        for (uint32_t d = 0; d < kDigits; ++d) start += std::exchange(counts[d], start);
+        for (size_t i = 0; i < count; ++i) to[counts[from[i].node >> shift & (kDigits - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != batch) std::copy_n(from, count, batch);
+}
+
 // The cost order: the first order sorted once and read from the front, and
 // the nodes queued again after their cost rose. A live node's cost only ever
 // rises, so its entry, at a cost not above the node's own, comes up no later
@@ -453,8 +478,10 @@ void SortByCost(CostEntry*& entries, CostEntry*& spare, size_t count) {
 // and buckets are read straight through.
 class CostOrder {
 public:
-    CostOrder(const NodeState* nodes, const CostEntry* sorted, size_t count, NodeKey* comingUp)
-        : nodes_(nodes), sorted_(sorted), count_(count), comingUp_(comingUp) {}
+    // `comingUp` and `spare` hold as many entries as there are nodes.
+    CostOrder(const NodeState* nodes, const CostEntry* sorted, size_t count, NodeKey* comingUp, NodeKey* spare)
+        : nodes_(nodes), sorted_(sorted), count_(count), comingUp_(comingUp), spare_(spare),
+          nodeBits_(std::bit_width(count)) {}
 
     // The cheapest entry that stands at its node's cost, or false when none
     // is left at or below `limit`. Nothing dearer than `limit` comes up.
@@ -530,8 +557,7 @@ private:
         buckets_[b].swap(spread);  // keeps its room
         // Equal costs come by decreasing node: in increasing node order,
         // taken from the end.
-        std::sort(comingUp_, comingUp_ + comingUpSize_,
-                  [](const NodeKey& a, const NodeKey& b) { return a.node < b.node; });
+        SortByNode(comingUp_, spare_, comingUpSize_, nodeBits_);
         for (size_t i = 1; i <= std::min(kAhead, comingUpSize_); ++i)
             __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - i].node]);
         first.node = comingUp_[comingUpSize_ - 1].node;
@@ -543,7 +569,9 @@ private:
     const CostEntry* sorted_;
     size_t count_;
     size_t next_ = 0;
-    NodeKey* comingUp_;  // as many as nodes
+    NodeKey* comingUp_;
+    NodeKey* spare_;
+    int nodeBits_;
     size_t comingUpSize_ = 0;
     uint64_t last_ = 0;   // the cost that came up last from the buckets
     uint64_t filled_ = 0; // bit b: bucket b holds an entry
@@ -655,9 +683,10 @@ bool MergeNodes() {
     const int firstBits = GridBitsFor(n);
     EngineBlock<uint64_t> live, occupied;
     EngineBlock<CostEntry> sorted, spare;
-    EngineBlock<NodeKey> run, comingUp;
+    EngineBlock<NodeKey> run, comingUp, comingUpSpare;
     if (!live.Allocate(kColorSpace / 64) || !occupied.Allocate(Grid::RowWordsFor(firstBits)) ||
-        !sorted.Allocate(n) || !spare.Allocate(n) || !run.Allocate(n) || !comingUp.Allocate(n))
+        !sorted.Allocate(n) || !spare.Allocate(n) || !run.Allocate(n) || !comingUp.Allocate(n) ||
+        !comingUpSpare.Allocate(n))
         return false;
     Grid grid(e, live.data, occupied.data);
     grid.SetResolution(firstBits);
@@ -674,7 +703,7 @@ bool MergeNodes() {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    CostOrder order(nodes, order0, n, comingUp.data);
+    CostOrder order(nodes, order0, n, comingUp.data, comingUpSpare.data);
 
     // A node is merged only while its cost is the least of all. Its entry
     // in the order can only lag behind its cost: absorbing raises the
@@ -743,6 +772,7 @@ bool MergeNodes() {
     spare.Release();
     run.Release();
     comingUp.Release();
+    comingUpSpare.Release();
     occupied.Release();
     live.Release();
 
