@@ -79,15 +79,19 @@ inline uint32_t Square(int d) { return uint32_t(d * d); }
 // cells along green, red and blue (a green cell w wide, a red one 2w and a
 // blue one 4w); one word per row of cells along blue has a bit set for each
 // cell that holds a live colour, so that a search passes over empty cells a
-// row at a time.
+// row at a time. One byte per row of the colour space has a bit set for each
+// 32 blues that hold a live colour, so that the search along rows passes
+// over empty rows without reading them.
 class Grid {
 public:
     // `live` starts as a copy of the used colours; the used colours and
-    // their rank stay as they are, to find the node of a colour.
-    Grid(EngineState& e, uint64_t* live, uint64_t* occupied)
-        : e_(&e), live_(live), occupied_(occupied), keys_(e.nodeKeys.data), nodes_(e.nodes.data),
+    // their rank stay as they are, to find the node of a colour. `blocks`
+    // holds a byte per row of the colour space, all 0.
+    Grid(EngineState& e, uint64_t* live, uint64_t* occupied, uint8_t* blocks)
+        : e_(&e), live_(live), occupied_(occupied), blocks_(blocks), keys_(e.nodeKeys.data), nodes_(e.nodes.data),
           nodeCount_(e.nodeCount) {
         std::copy_n(e.usedBits.data, kColorSpace / 64, live_);
+        for (size_t i = 0; i < nodeCount_; ++i) blocks_[keys_[i] >> 8] |= uint8_t(1 << (Blue(keys_[i]) >> 5));
     }
 
     // Sets the grid's resolution and marks the cells of the live colours.
@@ -177,6 +181,7 @@ public:
     // colours.
     void Remove(uint32_t key) const {
         live_[key >> 6] &= ~(uint64_t(1) << (key & 63));
+        if (!(live_[key >> 6] >> (key & 32) & 0xFFFFFFFFu)) blocks_[key >> 8] &= uint8_t(~(1 << (Blue(key) >> 5)));
         int c[3];
         CellOf(key, c);
         if (!CellHoldsOther(c, key)) occupied_[RowIndex(c[0], c[1])] &= ~(uint64_t(1) << c[2]);
@@ -301,11 +306,15 @@ private:
                 if (TieBefore(own, k, bestKey)) bestKey = k;
             }
         };
+        // The blocks of 32 blues that the rows' blues within 32 of the
+        // colour's lie in.
+        const uint8_t near = uint8_t((2 << (std::min(b + 31, 255) >> 5)) - (1 << (std::max(b - 32, 0) >> 5)));
         for (int i = 0; i < rowCount_; ++i) {
             const RowOffset& o = rows_[i];
             if (o.distance > limit) break;
             const int gg = g + o.green, rr = r + o.red;
             if (unsigned(gg) > 255 || unsigned(rr) > 255) continue;
+            if (!(blocks_[size_t(rr) << 8 | size_t(gg)] & near)) continue;  // no colour near in the row
             // Bit 32 is the colour's own blue. The row's nearest colour,
             // without branches: a side with none (and the own blue where
             // there is none, or in the colour's own row) lies 32 blues away,
@@ -384,6 +393,7 @@ private:
     EngineState* e_;
     uint64_t* live_;
     uint64_t* occupied_;
+    uint8_t* blocks_;
     const uint32_t* keys_;
     NodeState* nodes_;
     size_t nodeCount_;
@@ -682,13 +692,15 @@ bool MergeNodes() {
 
     const int firstBits = GridBitsFor(n);
     EngineBlock<uint64_t> live, occupied;
+    EngineBlock<uint8_t> blocks;
     EngineBlock<CostEntry> sorted, spare;
     EngineBlock<NodeKey> run, comingUp, comingUpSpare;
-    if (!live.Allocate(kColorSpace / 64) || !occupied.Allocate(Grid::RowWordsFor(firstBits)) ||
+    if (!live.Allocate(kColorSpace / 64) || !blocks.Allocate(kColorSpace / 256) ||
+        !occupied.Allocate(Grid::RowWordsFor(firstBits)) ||
         !sorted.Allocate(n) || !spare.Allocate(n) || !run.Allocate(n) || !comingUp.Allocate(n) ||
         !comingUpSpare.Allocate(n))
         return false;
-    Grid grid(e, live.data, occupied.data);
+    Grid grid(e, live.data, occupied.data, blocks.data);
     grid.SetResolution(firstBits);
     for (size_t i = 0; i < n; ++i) grid.FindNearest(uint32_t(i), keys[i]);
 
@@ -775,6 +787,7 @@ bool MergeNodes() {
     comingUpSpare.Release();
     occupied.Release();
     live.Release();
+    blocks.Release();
 
     // The survivors, costliest first (equal costs by increasing key), take
     // the palette indices 0 .. target - 1.
