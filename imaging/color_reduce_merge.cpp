@@ -190,6 +190,14 @@ public:
     // Whether a colour is live (not merged away).
     bool Live(uint32_t key) const { return live_[key >> 6] >> (key & 63) & 1; }
 
+    // Fetches what finding the node of colour `key` reads (nothing for no
+    // colour).
+    void FetchNodeOf(uint32_t key) const {
+        if (key >= kColorSpace) return;
+        __builtin_prefetch(&e_->usedBits.data[key >> 6]);
+        __builtin_prefetch(&e_->rank.data[key >> 6]);
+    }
+
     // The node of a live colour.
     uint32_t NodeOf(uint32_t key) const { return uint32_t(FindNode(*e_, key)); }
 
@@ -754,9 +762,16 @@ bool MergeNodes() {
             }
             if (runLength == 0) break;
             for (size_t k = 0; k < runLength; ++k) {
-                // The members lie anywhere: those a few places on are
-                // fetched while this one is merged.
-                if (k + kRunAhead < runLength) __builtin_prefetch(&nodes[run[k + kRunAhead].node]);
+                // The members lie anywhere, and so do the nodes they go
+                // into: while one is merged, those a few places on are
+                // fetched in steps, the member, then what finding the node
+                // of its nearest colour reads, then that node.
+                if (k + 3 * kRunAhead < runLength) __builtin_prefetch(&nodes[run[k + 3 * kRunAhead].node]);
+                if (k + 2 * kRunAhead < runLength) grid.FetchNodeOf(nodes[run[k + 2 * kRunAhead].node].nearest);
+                if (k + kRunAhead < runLength) {
+                    const uint32_t nearest = nodes[run[k + kRunAhead].node].nearest;
+                    if (nearest < NodeState::kNone) __builtin_prefetch(&nodes[grid.NodeOf(nearest)]);
+                }
                 const NodeKey member = run[k];
                 NodeState& node = nodes[member.node];
                 if (node.nearest == NodeState::kNone || nearestGone(node)) grid.FindNearestAgain(member.node, member.key);
