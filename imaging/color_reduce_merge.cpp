@@ -705,8 +705,7 @@ bool MergeNodes() {
     EngineBlock<NodeKey> run, comingUp, comingUpSpare;
     if (!live.Allocate(kColorSpace / 64) || !blocks.Allocate(kColorSpace / 256) ||
         !occupied.Allocate(Grid::RowWordsFor(firstBits)) ||
-        !sorted.Allocate(n) || !spare.Allocate(n) || !run.Allocate(n) || !comingUp.Allocate(n) ||
-        !comingUpSpare.Allocate(n))
+        !sorted.Allocate(n) || !spare.Allocate(n))
         return false;
     Grid grid(e, live.data, occupied.data, blocks.data);
     grid.SetResolution(firstBits);
@@ -723,6 +722,9 @@ bool MergeNodes() {
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // The sort's spare room goes before the order's own is had.
+    (order0 == sorted.data ? spare : sorted).Release();
+    if (!run.Allocate(n) || !comingUp.Allocate(n) || !comingUpSpare.Allocate(n)) return false;
     CostOrder order(nodes, order0, n, comingUp.data, comingUpSpare.data);
 
     // A node is merged only while its cost is the least of all. Its entry
