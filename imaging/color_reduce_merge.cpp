@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -139,24 +140,15 @@ public:
         } else if (least <= 1 && Blue(key) < 255 && Live(key + 1)) {
             best = key + 1, bestDistance = 1;
         } else if (least > rowReach_ || !FindNearBy(key, best, bestDistance)) {
+            // The cubes of cells around the colour's own, ever larger: the
+            // nearest colour of the first that holds any, then of the cells
+            // around it that could hold a nearer one. The first is found
+            // from the rows of cells, and searched outside the one before.
             int c[3];
             CellOf(key, c);
-            const CellBox whole = Whole();
-            CellBox inner, cube;
-            // A cube that lies wholly nearer than `least` holds no other
-            // colour: the search starts beyond those.
-            int half = 1;
-            for (; CubeReach(half) < least; ++half) {
-                const CellBox empty = Cube(c, half);
-                if (empty == whole) break;
-                inner = empty;
-            }
-            for (;; ++half) {
-                cube = Cube(c, half);
-                Scan(cube, inner, key, best, bestDistance);
-                if (best != kNoKey || cube == whole) break;
-                inner = cube;
-            }
+            const int half = FirstCube(c, key);
+            const CellBox cube = half > 0 ? Cube(c, half) : CellBox{};
+            if (half > 0) Scan(cube, half > 1 ? Cube(c, half - 1) : CellBox{}, key, best, bestDistance);
             if (best != kNoKey) {
                 uint64_t reach = uint64_t(half) << shift_[0];
                 if (16 * reach * reach < bestDistance) {
@@ -217,17 +209,36 @@ private:
         }
         return box;
     }
-    // The greatest distance from a colour to any colour of the cube of
-    // cells `half` around its own.
-    uint32_t CubeReach(int half) const {
-        const uint32_t g = (uint32_t(half + 1) << shift_[0]) - 1, r = (uint32_t(half + 1) << shift_[1]) - 1,
-                       b = (uint32_t(half + 1) << shift_[2]) - 1;
-        return 16 * g * g + 4 * r * r + b * b;
+    // The half of the first cube of cells around cell `c` (1 for the cells
+    // next to it) that holds a live colour other than `key`; 0 when none
+    // does. A cell lies in the cubes of halves from the greatest of its
+    // distances from `c` along the axes on: rows of cells along blue are
+    // looked at in rings around `c`, each for its occupied cell nearest
+    // `c`, until no ring can hold a nearer one.
+    int FirstCube(const int c[3], uint32_t key) const {
+        int first = INT32_MAX;
+        const int rings = std::max(dims_[0], dims_[1]);
+        for (int d = 0; d < first && d < rings; ++d) {
+            for (int g = c[0] - d; g <= c[0] + d; ++g) {
+                if (unsigned(g) >= unsigned(dims_[0])) continue;
+                const bool edge = std::abs(g - c[0]) == d;
+                for (int r = c[1] - d; r <= c[1] + d; r += edge ? 1 : 2 * d) {
+                    if (unsigned(r) >= unsigned(dims_[1])) continue;
+                    uint64_t cells = occupied_[RowIndex(g, r)];
+                    if (d == 0 && !CellHoldsOther(c, key)) cells &= ~(uint64_t(1) << c[2]);
+                    if (cells) first = std::min(first, std::max(d, CellsAway(cells, c[2])));
+                }
+            }
+        }
+        return first == INT32_MAX ? 0 : std::max(first, 1);
     }
-    CellBox Whole() const {
-        CellBox box;
-        for (int a = 0; a < 3; ++a) box.lo[a] = 0, box.hi[a] = dims_[a] - 1;
-        return box;
+    // How many cells from cell `b` the occupied cell of `cells` nearest it
+    // lies (`cells` not 0).
+    static int CellsAway(uint64_t cells, int b) {
+        const uint64_t below = cells & CellRange(0, b), above = cells >> b;
+        const int down = below ? b - (63 - std::countl_zero(below)) : 64;
+        const int up = above ? std::countr_zero(above) : 64;
+        return std::min(down, up);
     }
     // The live bits of the blues of cell column `b` in the row of `red` and
     // `green`, lowest blue in bit 0.
