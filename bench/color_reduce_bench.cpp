@@ -41,4 +41,23 @@ void BM_ReduceImageColors(benchmark::State& state) {
 }
 BENCHMARK(BM_ReduceImageColors)->Arg(256)->Arg(16)->Unit(benchmark::kMillisecond);
 
+// The merge step alone, on the same picture.
+void BM_ReducerMerge(benchmark::State& state) {
+    const std::vector<uint8_t>& source = Picture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ReducerInit(kSize, kSize, int32_t(state.range(0)), 24);
+        ReducerCollectColors(source.data(), nullptr);
+        ReducerPrepareNodes();
+        ReducerWeighPixels(source.data(), nullptr);
+        state.ResumeTiming();
+        int ok = ReducerMerge();
+        benchmark::DoNotOptimize(ok);
+        state.PauseTiming();
+        ReducerFree();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReducerMerge)->Arg(256)->Arg(16)->Unit(benchmark::kMillisecond);
+
 }  // namespace

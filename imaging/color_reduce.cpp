@@ -60,18 +60,41 @@ private:
     int32_t last_ = kNoNode;
 };
 
+// The change of slope across `mid` in the channel `shift` bits up; the
+// change across it is added to `span`.
+inline int Bend(uint32_t before, uint32_t mid, uint32_t after, int shift, int& span) {
+    const int b = int((before >> shift) & 0xFF), m = int((mid >> shift) & 0xFF), a = int((after >> shift) & 0xFF);
+    span += std::abs(a - b);
+    return std::abs(a - 2 * m + b);
+}
+
 // 1 when `mid` lies on an even ramp between `before` and `after`: the change
 // across it is more than twice the change of its slope; else 0. Without
 // branches, so that a loop of it runs on vectors.
 inline uint32_t OnRamp(uint32_t before, uint32_t mid, uint32_t after) {
-    int bend = 0, span = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int b = int((before >> shift) & 0xFF), m = int((mid >> shift) & 0xFF),
-                  a = int((after >> shift) & 0xFF);
-        bend += std::abs(a - 2 * m + b);
-        span += std::abs(a - b);
-    }
+    int span = 0;
+    const int bend = Bend(before, mid, after, 0, span) + Bend(before, mid, after, 8, span) +
+                     Bend(before, mid, after, 16, span);
     return uint32_t(2 * bend < span);
+}
+
+// What pixel `i` of rows `w` wide weighs: 1, and 1 more for each ramp it
+// lies on across and down.
+inline uint8_t PixelWeight(const uint32_t* keys, size_t i, size_t w) {
+    return uint8_t(1 + OnRamp(keys[i - 1], keys[i], keys[i + 1]) + OnRamp(keys[i - w], keys[i], keys[i + w]));
+}
+
+// The weights of pixels `from` .. `to` - 1 into `out`: groups of a fixed
+// count, which the compiler turns into vector code, then the rest.
+void PixelWeights(const uint32_t* keys, size_t from, size_t to, size_t w, uint8_t* out) {
+    constexpr size_t kGroup = 16;
+    size_t i = from;
+    for (; i + kGroup <= to; i += kGroup) {
+        uint8_t group[kGroup];
+        for (size_t k = 0; k < kGroup; ++k) group[k] = PixelWeight(keys, i + k, w);
+        std::copy_n(group, kGroup, out + (i - from));
+    }
+    for (; i < to; ++i) out[i - from] = PixelWeight(keys, i, w);
 }
 
 }  // namespace
@@ -180,20 +203,24 @@ void ReducerWeighPixels(const uint8_t* pixels, const PaletteEntry* palette) {
     NodeState* nodes = e.nodes.data;
     // Each pixel weighs 1, and 1 more for each ramp it lies on across and
     // down; pixels of the first and last row and a pixel beside them count
-    // no ramps. The ramps of a stretch of pixels first, then their colours.
-    constexpr size_t kStretch = 4096;
+    // no ramps. The ramps of a stretch of pixels first, then their nodes,
+    // then the weights: the nodes lie anywhere, and those a few pixels on
+    // are fetched while these are weighed.
+    constexpr size_t kStretch = 4096, kAhead = 16;
     uint8_t add[kStretch];
+    int32_t stretchNodes[kStretch];
     const size_t rampsFrom = w + 2, rampsTo = n > w + 1 ? n - w - 1 : 0;
     for (size_t start = 0; start < n; start += kStretch) {
         const size_t end = std::min(n, start + kStretch);
         const size_t lo = std::clamp(rampsFrom, start, end), hi = std::clamp(rampsTo, lo, end);
         std::fill(add, add + (end - start), uint8_t(1));
-        for (size_t i = lo; i < hi; ++i)
-            add[i - start] = uint8_t(1 + OnRamp(keys[i - 1], keys[i], keys[i + 1]) +
-                                     OnRamp(keys[i - w], keys[i], keys[i + w]));
-        for (size_t i = start; i < end; ++i) {
-            const int32_t node = lookup(keys[i]);
-            if (node != kNoNode) nodes[node].weight += add[i - start];
+        PixelWeights(keys, lo, hi, w, add + (lo - start));
+        const size_t count = end - start;
+        for (size_t i = 0; i < count; ++i) stretchNodes[i] = lookup(keys[start + i]);
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count && stretchNodes[i + kAhead] != kNoNode)
+                __builtin_prefetch(&nodes[stretchNodes[i + kAhead]]);
+            if (stretchNodes[i] != kNoNode) nodes[stretchNodes[i]].weight += add[i];
         }
     }
 }

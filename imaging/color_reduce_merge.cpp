@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -79,13 +80,19 @@ inline uint32_t Square(int d) { return uint32_t(d * d); }
 // cells along green, red and blue (a green cell w wide, a red one 2w and a
 // blue one 4w); one word per row of cells along blue has a bit set for each
 // cell that holds a live colour, so that a search passes over empty cells a
-// row at a time.
+// row at a time. One byte per row of the colour space has a bit set for each
+// 32 blues that hold a live colour, so that the search along rows passes
+// over empty rows without reading them.
 class Grid {
 public:
-    Grid(EngineState& e, uint64_t* live, uint64_t* occupied, uint32_t* rowStarts)
-        : e_(&e), live_(live), occupied_(occupied), rowStarts_(rowStarts), keys_(e.nodeKeys.data),
-          nodes_(e.nodes.data), nodeCount_(e.nodeCount) {
-        for (size_t row = 0; row < kColorSpace / 256; ++row) rowStarts_[row] = e.rank[row * 4];
+    // `live` starts as a copy of the used colours; the used colours and
+    // their rank stay as they are, to find the node of a colour. `blocks`
+    // holds a byte per row of the colour space, all 0.
+    Grid(EngineState& e, uint64_t* live, uint64_t* occupied, uint8_t* blocks)
+        : e_(&e), live_(live), occupied_(occupied), blocks_(blocks), keys_(e.nodeKeys.data), nodes_(e.nodes.data),
+          nodeCount_(e.nodeCount) {
+        std::copy_n(e.usedBits.data, kColorSpace / 64, live_);
+        for (size_t i = 0; i < nodeCount_; ++i) blocks_[keys_[i] >> 8] |= uint8_t(1 << (Blue(keys_[i]) >> 5));
     }
 
     // Sets the grid's resolution and marks the cells of the live colours.
@@ -122,29 +129,26 @@ public:
     static size_t RowWordsFor(int bits) { return size_t(1) << (2 * bits - 1); }
     size_t RowWords() const { return RowWordsFor(bits_); }
 
-    // Finds the nearest other live colour of node `index`: its `nearest`
-    // and `distance`.
-    void FindNearest(uint32_t index) const {
-        const uint32_t key = keys_[index];
+    // Finds the nearest other live colour of node `index`, of colour `key`:
+    // its `nearest` and `distance`. No live colour lies nearer than `least`.
+    void FindNearest(uint32_t index, uint32_t key, uint32_t least = 0) const {
         uint32_t best = kNoKey;
         uint32_t bestDistance = kNoDistance;
-        if (Blue(key) > 0 && Live(key - 1)) {
+        if (least <= 1 && Blue(key) > 0 && Live(key - 1)) {
             // Nothing is nearer than the next blue, the one below first.
             best = key - 1, bestDistance = 1;
-        } else if (Blue(key) < 255 && Live(key + 1)) {
+        } else if (least <= 1 && Blue(key) < 255 && Live(key + 1)) {
             best = key + 1, bestDistance = 1;
-        } else if (!FindNearBy(key, best, bestDistance)) {
+        } else if (least > rowReach_ || !FindNearBy(key, best, bestDistance)) {
+            // The cubes of cells around the colour's own, ever larger: the
+            // nearest colour of the first that holds any, then of the cells
+            // around it that could hold a nearer one. The first is found
+            // from the rows of cells, and searched outside the one before.
             int c[3];
             CellOf(key, c);
-            const CellBox whole = Whole();
-            CellBox inner, cube;
-            int half = 1;
-            for (;; ++half) {
-                cube = Cube(c, half);
-                Scan(cube, inner, key, best, bestDistance);
-                if (best != kNoKey || cube == whole) break;
-                inner = cube;
-            }
+            const int half = FirstCube(c, key);
+            const CellBox cube = half > 0 ? Cube(c, half) : CellBox{};
+            if (half > 0) Scan(cube, half > 1 ? Cube(c, half - 1) : CellBox{}, key, best, bestDistance);
             if (best != kNoKey) {
                 uint64_t reach = uint64_t(half) << shift_[0];
                 if (16 * reach * reach < bestDistance) {
@@ -158,10 +162,18 @@ public:
         node.distance = best != kNoKey ? bestDistance : kNoDistance;
     }
 
-    // Node `index` is merged away: its colour leaves the live colours.
-    void Remove(uint32_t index) const {
-        const uint32_t key = keys_[index];
+    // Finds the nearest of node `index` again after its nearest went:
+    // colours only ever leave, so none lies nearer than that one did.
+    void FindNearestAgain(uint32_t index, uint32_t key) const {
+        const NodeState& node = nodes_[index];
+        FindNearest(index, key, node.nearest == NodeState::kNone ? 0 : node.distance);
+    }
+
+    // The node of colour `key` is merged away: the colour leaves the live
+    // colours.
+    void Remove(uint32_t key) const {
         live_[key >> 6] &= ~(uint64_t(1) << (key & 63));
+        if (!(live_[key >> 6] >> (key & 32) & 0xFFFFFFFFu)) blocks_[key >> 8] &= uint8_t(~(1 << (Blue(key) >> 5)));
         int c[3];
         CellOf(key, c);
         if (!CellHoldsOther(c, key)) occupied_[RowIndex(c[0], c[1])] &= ~(uint64_t(1) << c[2]);
@@ -170,14 +182,16 @@ public:
     // Whether a colour is live (not merged away).
     bool Live(uint32_t key) const { return live_[key >> 6] >> (key & 63) & 1; }
 
-    // The node of a live colour, looked up among the nodes of its row of
-    // colours (in key order).
-    uint32_t NodeOf(uint32_t key) const {
-        const uint32_t row = key >> 8;
-        const uint32_t* first = keys_ + rowStarts_[row];
-        const uint32_t* last = row + 1 < kColorSpace / 256 ? keys_ + rowStarts_[row + 1] : keys_ + nodeCount_;
-        return uint32_t(std::lower_bound(first, last, key) - keys_);
+    // Fetches what finding the node of colour `key` reads (nothing for no
+    // colour).
+    void FetchNodeOf(uint32_t key) const {
+        if (key >= kColorSpace) return;
+        __builtin_prefetch(&e_->usedBits.data[key >> 6]);
+        __builtin_prefetch(&e_->rank.data[key >> 6]);
     }
+
+    // The node of a live colour.
+    uint32_t NodeOf(uint32_t key) const { return uint32_t(FindNode(*e_, key)); }
 
 private:
     size_t RowIndex(int g, int r) const { return size_t(g) * size_t(dims_[1]) + size_t(r); }
@@ -195,10 +209,36 @@ private:
         }
         return box;
     }
-    CellBox Whole() const {
-        CellBox box;
-        for (int a = 0; a < 3; ++a) box.lo[a] = 0, box.hi[a] = dims_[a] - 1;
-        return box;
+    // The half of the first cube of cells around cell `c` (1 for the cells
+    // next to it) that holds a live colour other than `key`; 0 when none
+    // does. A cell lies in the cubes of halves from the greatest of its
+    // distances from `c` along the axes on: rows of cells along blue are
+    // looked at in rings around `c`, each for its occupied cell nearest
+    // `c`, until no ring can hold a nearer one.
+    int FirstCube(const int c[3], uint32_t key) const {
+        int first = INT32_MAX;
+        const int rings = std::max(dims_[0], dims_[1]);
+        for (int d = 0; d < first && d < rings; ++d) {
+            for (int g = c[0] - d; g <= c[0] + d; ++g) {
+                if (unsigned(g) >= unsigned(dims_[0])) continue;
+                const bool edge = std::abs(g - c[0]) == d;
+                for (int r = c[1] - d; r <= c[1] + d; r += edge ? 1 : 2 * d) {
+                    if (unsigned(r) >= unsigned(dims_[1])) continue;
+                    uint64_t cells = occupied_[RowIndex(g, r)];
+                    if (d == 0 && !CellHoldsOther(c, key)) cells &= ~(uint64_t(1) << c[2]);
+                    if (cells) first = std::min(first, std::max(d, CellsAway(cells, c[2])));
+                }
+            }
+        }
+        return first == INT32_MAX ? 0 : std::max(first, 1);
+    }
+    // How many cells from cell `b` the occupied cell of `cells` nearest it
+    // lies (`cells` not 0).
+    static int CellsAway(uint64_t cells, int b) {
+        const uint64_t below = cells & CellRange(0, b), above = cells >> b;
+        const int down = below ? b - (63 - std::countl_zero(below)) : 64;
+        const int up = above ? std::countr_zero(above) : 64;
+        return std::min(down, up);
     }
     // The live bits of the blues of cell column `b` in the row of `red` and
     // `green`, lowest blue in bit 0.
@@ -285,11 +325,15 @@ private:
                 if (TieBefore(own, k, bestKey)) bestKey = k;
             }
         };
+        // The blocks of 32 blues that the rows' blues within 32 of the
+        // colour's lie in.
+        const uint8_t near = uint8_t((2 << (std::min(b + 31, 255) >> 5)) - (1 << (std::max(b - 32, 0) >> 5)));
         for (int i = 0; i < rowCount_; ++i) {
             const RowOffset& o = rows_[i];
             if (o.distance > limit) break;
             const int gg = g + o.green, rr = r + o.red;
             if (unsigned(gg) > 255 || unsigned(rr) > 255) continue;
+            if (!(blocks_[size_t(rr) << 8 | size_t(gg)] & near)) continue;  // no colour near in the row
             // Bit 32 is the colour's own blue. The row's nearest colour,
             // without branches: a side with none (and the own blue where
             // there is none, or in the colour's own row) lies 32 blues away,
@@ -368,7 +412,7 @@ private:
     EngineState* e_;
     uint64_t* live_;
     uint64_t* occupied_;
-    uint32_t* rowStarts_;  // per row of 256 blues: its first node
+    uint8_t* blocks_;
     const uint32_t* keys_;
     NodeState* nodes_;
     size_t nodeCount_;
@@ -385,6 +429,13 @@ private:
 struct CostEntry {
     uint64_t cost;
     uint32_t node;
+    uint32_t key;  // the node's colour, at hand without a look-up
+};
+
+// A node and its colour.
+struct NodeKey {
+    uint32_t node;
+    uint32_t key;
 };
 
 // Cost order: cheapest first, equal costs by decreasing key (the nodes are
@@ -417,6 +468,31 @@ void SortByCost(CostEntry*& entries, CostEntry*& spare, size_t count) {
     }
 }
 
+// Sorts `batch` by increasing node: a large one by digits of the node from
+// the lowest, each pass stable, through `spare` (as many entries); a small
+// one by comparing. The nodes are below 2^nodeBits.
+void SortByNode(NodeKey* batch, NodeKey* spare, size_t count, int nodeBits) {
+    constexpr size_t kSmall = 512;
+    constexpr int kDigitBits = 12;
+    constexpr uint32_t kDigits = uint32_t(1) << kDigitBits;
+    if (count < kSmall) {
+        std::sort(batch, batch + count, [](const NodeKey& a, const NodeKey& b) { return a.node < b.node; });
+        return;
+    }
+    uint32_t counts[kDigits];
+    NodeKey* from = batch;
+    NodeKey* to = spare;
+    for (int shift = 0; shift < nodeBits; shift += kDigitBits) {
+        std::fill_n(counts, kDigits, 0u);
+        for (size_t i = 0; i < count; ++i) ++counts[from[i].node >> shift & (kDigits - 1)];
+        uint32_t start = 0;
+        for (uint32_t d = 0; d < kDigits; ++d) start += std::exchange(counts[d], start);
+        for (size_t i = 0; i < count; ++i) to[counts[from[i].node >> shift & (kDigits - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != batch) std::copy_n(from, count, batch);
+}
+
 // The cost order: the first order sorted once and read from the front, and
 // the nodes queued again after their cost rose. A live node's cost only ever
 // rises, so its entry, at a cost not above the node's own, comes up no later
@@ -431,8 +507,10 @@ void SortByCost(CostEntry*& entries, CostEntry*& spare, size_t count) {
 // and buckets are read straight through.
 class CostOrder {
 public:
-    CostOrder(const NodeState* nodes, const CostEntry* sorted, size_t count, uint32_t* comingUp)
-        : nodes_(nodes), sorted_(sorted), count_(count), comingUp_(comingUp) {}
+    // `comingUp` and `spare` hold as many entries as there are nodes.
+    CostOrder(const NodeState* nodes, const CostEntry* sorted, size_t count, NodeKey* comingUp, NodeKey* spare)
+        : nodes_(nodes), sorted_(sorted), count_(count), comingUp_(comingUp), spare_(spare),
+          nodeBits_(std::bit_width(count)) {}
 
     // The cheapest entry that stands at its node's cost, or false when none
     // is left at or below `limit`. Nothing dearer than `limit` comes up.
@@ -442,7 +520,7 @@ public:
             // The nodes come in no order: those a few entries ahead are
             // fetched while these are looked at.
             if (next_ + kAhead < count_) __builtin_prefetch(&nodes_[sorted_[next_ + kAhead].node]);
-            if (comingUpSize_ > kAhead) __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - 1 - kAhead]]);
+            if (comingUpSize_ > kAhead) __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - 1 - kAhead].node]);
             CostEntry queued;
             const Source from = FirstQueued(s, limit, queued);
             if (s && (from == Source::None || Before(*s, queued))) {
@@ -458,7 +536,7 @@ public:
             const uint64_t cost = MergeCost(nodes_[top.node]);
             if (cost == top.cost) return true;
             Drop();
-            Queue(top.node, cost);
+            Queue(NodeKey{top.node, top.key}, cost);
         }
     }
     // Removes the entry Peek gave.
@@ -469,7 +547,7 @@ public:
 
     // Puts a node without an entry back at `cost`, which must lie above the
     // cost that came up last.
-    void Queue(uint32_t node, uint64_t cost) { Put(CostEntry{cost, node}); }
+    void Queue(const NodeKey& node, uint64_t cost) { Put(CostEntry{cost, node.node, node.key}); }
 
 private:
     enum class Source { None, Sorted, ComingUp, Waiting };
@@ -489,29 +567,30 @@ private:
     // entries of that cost stay in order.
     Source FirstQueued(const CostEntry* s, uint64_t limit, CostEntry& first) {
         if (comingUpSize_) {
-            first = CostEntry{last_, comingUp_[comingUpSize_ - 1]};
+            first = CostEntry{last_, comingUp_[comingUpSize_ - 1].node, comingUp_[comingUpSize_ - 1].key};
             return Source::ComingUp;
         }
         if (!filled_) return Source::None;
         const int b = std::countr_zero(filled_);
-        first = CostEntry{least_[b], 0};
+        first = CostEntry{least_[b], 0, 0};
         if (first.cost > limit || (s && s->cost < first.cost)) return Source::Waiting;
         last_ = first.cost;
         filled_ &= ~(uint64_t(1) << b);
         std::vector<CostEntry> spread;
         spread.swap(buckets_[b]);
         for (const CostEntry& entry : spread) {
-            if (entry.cost == last_) comingUp_[comingUpSize_++] = entry.node;
+            if (entry.cost == last_) comingUp_[comingUpSize_++] = NodeKey{entry.node, entry.key};
             else Put(entry);
         }
         spread.clear();
         buckets_[b].swap(spread);  // keeps its room
         // Equal costs come by decreasing node: in increasing node order,
         // taken from the end.
-        std::sort(comingUp_, comingUp_ + comingUpSize_);
+        SortByNode(comingUp_, spare_, comingUpSize_, nodeBits_);
         for (size_t i = 1; i <= std::min(kAhead, comingUpSize_); ++i)
-            __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - i]]);
-        first.node = comingUp_[comingUpSize_ - 1];
+            __builtin_prefetch(&nodes_[comingUp_[comingUpSize_ - i].node]);
+        first.node = comingUp_[comingUpSize_ - 1].node;
+        first.key = comingUp_[comingUpSize_ - 1].key;
         return Source::ComingUp;
     }
 
@@ -519,7 +598,9 @@ private:
     const CostEntry* sorted_;
     size_t count_;
     size_t next_ = 0;
-    uint32_t* comingUp_;  // as many as nodes
+    NodeKey* comingUp_;
+    NodeKey* spare_;
+    int nodeBits_;
     size_t comingUpSize_ = 0;
     uint64_t last_ = 0;   // the cost that came up last from the buckets
     uint64_t filled_ = 0; // bit b: bucket b holds an entry
@@ -629,33 +710,33 @@ bool MergeNodes() {
     const uint32_t* keys = e.nodeKeys.data;
 
     const int firstBits = GridBitsFor(n);
-    EngineBlock<uint64_t> occupied;
+    EngineBlock<uint64_t> live, occupied;
+    EngineBlock<uint8_t> blocks;
     EngineBlock<CostEntry> sorted, spare;
-    EngineBlock<uint32_t> run, comingUp, rowStarts;
-    if (!occupied.Allocate(Grid::RowWordsFor(firstBits)) || !sorted.Allocate(n) || !spare.Allocate(n) ||
-        !run.Allocate(n) || !comingUp.Allocate(n) || !rowStarts.Allocate(kColorSpace / 256))
+    EngineBlock<NodeKey> run, comingUp, comingUpSpare;
+    if (!live.Allocate(kColorSpace / 64) || !blocks.Allocate(kColorSpace / 256) ||
+        !occupied.Allocate(Grid::RowWordsFor(firstBits)) ||
+        !sorted.Allocate(n) || !spare.Allocate(n))
         return false;
-    // The used colours' bits are the live colours while the merge runs, and
-    // are set again for every node when it ends, however it ends.
-    struct UsedBitsBack {
-        EngineState& e;
-        ~UsedBitsBack() {
-            for (size_t i = 0; i < e.nodeCount; ++i) e.usedBits[e.nodeKeys[i] >> 6] |= uint64_t(1) << (e.nodeKeys[i] & 63);
-        }
-    } usedBitsBack{e};
-    Grid grid(e, e.usedBits.data, occupied.data, rowStarts.data);
+    Grid grid(e, live.data, occupied.data, blocks.data);
     grid.SetResolution(firstBits);
-    for (size_t i = 0; i < n; ++i) grid.FindNearest(uint32_t(i));
+    for (size_t i = 0; i < n; ++i) grid.FindNearest(uint32_t(i), keys[i]);
 
     CostEntry* order0 = sorted.data;
     CostEntry* other = spare.data;
     try {
-        for (size_t i = 0; i < n; ++i) order0[i] = CostEntry{MergeCost(nodes[n - 1 - i]), uint32_t(n - 1 - i)};
+        for (size_t i = 0; i < n; ++i) {
+            const size_t node = n - 1 - i;
+            order0[i] = CostEntry{MergeCost(nodes[node]), uint32_t(node), keys[node]};
+        }
         SortByCost(order0, other, n);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    CostOrder order(nodes, order0, n, comingUp.data);
+    // The sort's spare room goes before the order's own is had.
+    (order0 == sorted.data ? spare : sorted).Release();
+    if (!run.Allocate(n) || !comingUp.Allocate(n) || !comingUpSpare.Allocate(n)) return false;
+    CostOrder order(nodes, order0, n, comingUp.data, comingUpSpare.data);
 
     // A node is merged only while its cost is the least of all. Its entry
     // in the order can only lag behind its cost: absorbing raises the
@@ -668,6 +749,7 @@ bool MergeNodes() {
     const auto nearestGone = [&](const NodeState& node) {
         return node.nearest != NodeState::kNone && !grid.Live(node.nearest);
     };
+    constexpr size_t kRunAhead = 8;
     size_t remaining = n;
     try {
         while (remaining > target) {
@@ -682,30 +764,40 @@ bool MergeNodes() {
                 order.Drop();
                 NodeState& node = nodes[top.node];
                 if (nearestGone(node)) {
-                    grid.FindNearest(top.node);
+                    grid.FindNearestAgain(top.node, top.key);
                     if (const uint64_t cost = MergeCost(node); cost != top.cost) {
-                        order.Queue(top.node, cost);
+                        order.Queue(NodeKey{top.node, top.key}, cost);
                         continue;
                     }
                 }
                 runCost = top.cost;
-                run[runLength++] = top.node;
+                run[runLength++] = NodeKey{top.node, top.key};
             }
             if (runLength == 0) break;
             for (size_t k = 0; k < runLength; ++k) {
-                const uint32_t index = run[k];
-                NodeState& node = nodes[index];
-                if (node.nearest == NodeState::kNone || nearestGone(node)) grid.FindNearest(index);
+                // The members lie anywhere, and so do the nodes they go
+                // into: while one is merged, those a few places on are
+                // fetched in steps, the member, then what finding the node
+                // of its nearest colour reads, then that node.
+                if (k + 3 * kRunAhead < runLength) __builtin_prefetch(&nodes[run[k + 3 * kRunAhead].node]);
+                if (k + 2 * kRunAhead < runLength) grid.FetchNodeOf(nodes[run[k + 2 * kRunAhead].node].nearest);
+                if (k + kRunAhead < runLength) {
+                    const uint32_t nearest = nodes[run[k + kRunAhead].node].nearest;
+                    if (nearest < NodeState::kNone) __builtin_prefetch(&nodes[grid.NodeOf(nearest)]);
+                }
+                const NodeKey member = run[k];
+                NodeState& node = nodes[member.node];
+                if (node.nearest == NodeState::kNone || nearestGone(node)) grid.FindNearestAgain(member.node, member.key);
                 if (node.nearest == NodeState::kNone) continue;  // the only node left
                 // A member that absorbed another member of the run, or whose
                 // nearest was merged within the run and lies farther now,
                 // costs more than the run: back into the order.
                 if (const uint64_t cost = MergeCost(node); cost != runCost) {
-                    order.Queue(index, cost);
+                    order.Queue(member, cost);
                     continue;
                 }
                 nodes[grid.NodeOf(node.nearest)].weight += node.weight;
-                grid.Remove(index);
+                grid.Remove(member.key);
                 node.nearest = NodeState::kMergedAway;
                 node.weight = 0;
                 --remaining;
@@ -720,8 +812,10 @@ bool MergeNodes() {
     spare.Release();
     run.Release();
     comingUp.Release();
+    comingUpSpare.Release();
     occupied.Release();
-    rowStarts.Release();
+    live.Release();
+    blocks.Release();
 
     // The survivors, costliest first (equal costs by increasing key), take
     // the palette indices 0 .. target - 1.
