@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -62,7 +63,7 @@ protected:
     QString SocketPath() const { return dir.filePath("run/kavolt.socket"); }
 
     // Waits (at most 60 s) until the condition holds.
-    static bool WaitFor(const std::function<bool()>& done) { return kvtest::PollUntil(done, 60000); }
+    static bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60000); }
 
     QStringList Log(const QString& name) const {
         QFile file(dir.filePath(name));

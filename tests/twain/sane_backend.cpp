@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "imaging/dib_access.h"
 #include "imaging/dib_geometry.h"
@@ -181,7 +182,7 @@ void SaneRecorder::letTheReaderBe(
     } else if (frameEnded) {
         // The backend's reader threads are not ours to join: their end is
         // looked for among the host's threads.
-        const bool ended = kvtest::PollUntil(
+        const bool ended = QTest::qWaitFor(
             [&] {
                 return std::none_of(readers.begin(), readers.end(),
                                     [&](int id) { return ThreadAlive(process, id); });
