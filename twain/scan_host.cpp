@@ -208,6 +208,21 @@ SaneFunctions ScanHost::Functions() {
     return f;
 }
 
+// An answer of the host: the status every answer starts with, then what the
+// request returns.
+struct ScanHost::Answer {
+    std::string data;
+    Reader reader{data};
+    uint32_t status = SANE_STATUS_IO_ERROR;
+    // Only a status came: the host turned the request down.
+    bool Refused() const { return status == SANE_STATUS_INVAL && reader.AtEnd(); }
+};
+
+bool ScanHost::Ask(const Writer& request, int limitMs, Answer* answer, bool isRead) {
+    std::shared_ptr<Process> p = Current();
+    return p && Exchange(*p, false, request, &answer->data, limitMs, isRead) && answer->reader.U32(&answer->status);
+}
+
 SANE_Status ScanHost::Init(SANE_Int* version) {
     // Every connection has a host of its own; one still running goes.
     std::shared_ptr<Process> previous;
@@ -226,14 +241,11 @@ SANE_Status ScanHost::Init(SANE_Int* version) {
         std::lock_guard lock(processMutex_);
         process_ = p;
     }
-    std::string answer;
-    uint32_t status = SANE_STATUS_IO_ERROR;
+    Answer a;
     int32_t v = 0;
-    Reader r(answer);
-    if (!Exchange(*p, false, Writer(Op::Init), &answer, kCallLimitMs) || !r.U32(&status) || !r.I32(&v))
-        return SANE_STATUS_IO_ERROR;
+    if (!Ask(Writer(Op::Init), kCallLimitMs, &a) || !a.reader.I32(&v)) return SANE_STATUS_IO_ERROR;
     if (version) *version = v;
-    return SANE_Status(status);
+    return SANE_Status(a.status);
 }
 
 void ScanHost::Exit() {
@@ -243,22 +255,19 @@ void ScanHost::Exit() {
         p = std::move(process_);
     }
     if (!p) return;
-    std::string answer;
-    Exchange(*p, false, Writer(Op::Exit), &answer, endLimitMs_);
+    Exchange(*p, false, Writer(Op::Exit), nullptr, endLimitMs_);
     // The host ends after its answer; releasing it reaps it.
 }
 
 SANE_Status ScanHost::GetDevices(const SANE_Device*** list, SANE_Bool local) {
-    std::shared_ptr<Process> p = Current();
-    std::string answer;
-    Reader r(answer);
-    uint32_t status = SANE_STATUS_IO_ERROR, count = 0;
-    if (!p || !Exchange(*p, false, Writer(Op::GetDevices).U32(local ? 1 : 0), &answer, kCallLimitMs) ||
-        !r.U32(&status) || !r.U32(&count) || count > wire::kMaxList)
+    Answer a;
+    uint32_t count = 0;
+    if (!Ask(Writer(Op::GetDevices).U32(local ? 1 : 0), kCallLimitMs, &a) || !a.reader.U32(&count) ||
+        count > wire::kMaxList)
         return SANE_STATUS_IO_ERROR;
     std::vector<wire::DeviceText> texts(count);
     for (wire::DeviceText& t : texts)
-        if (!wire::GetDevice(r, &t)) return SANE_STATUS_IO_ERROR;
+        if (!wire::GetDevice(a.reader, &t)) return SANE_STATUS_IO_ERROR;
     std::lock_guard lock(listsMutex_);
     deviceTexts_ = std::move(texts);
     devices_.clear();
@@ -268,19 +277,15 @@ SANE_Status ScanHost::GetDevices(const SANE_Device*** list, SANE_Bool local) {
     for (const SANE_Device& d : devices_) deviceList_.push_back(&d);
     deviceList_.push_back(nullptr);
     if (list) *list = deviceList_.data();
-    return SANE_Status(status);
+    return SANE_Status(a.status);
 }
 
 SANE_Status ScanHost::Open(SANE_String_Const name, SANE_Handle* handle) {
-    std::shared_ptr<Process> p = Current();
-    std::string answer;
-    Reader r(answer);
-    uint32_t status = SANE_STATUS_IO_ERROR, number = 0;
-    if (!p || !Exchange(*p, false, Writer(Op::Open).Text(name), &answer, kCallLimitMs) || !r.U32(&status) ||
-        !r.U32(&number))
-        return SANE_STATUS_IO_ERROR;
+    Answer a;
+    uint32_t number = 0;
+    if (!Ask(Writer(Op::Open).Text(name), kCallLimitMs, &a) || !a.reader.U32(&number)) return SANE_STATUS_IO_ERROR;
     if (handle) *handle = HandleOf(number);
-    return SANE_Status(status);
+    return SANE_Status(a.status);
 }
 
 void ScanHost::Close(SANE_Handle handle) {
@@ -289,23 +294,20 @@ void ScanHost::Close(SANE_Handle handle) {
         const uintptr_t key = uintptr_t(NumberOf(handle));
         std::erase_if(options_, [&](const auto& entry) { return entry.first.first == key; });
     }
-    if (std::shared_ptr<Process> p = Current())
-        Exchange(*p, false, Writer(Op::Close).U32(NumberOf(handle)), nullptr, endLimitMs_);
+    Answer a;
+    Ask(Writer(Op::Close).U32(NumberOf(handle)), endLimitMs_, &a);
 }
 
 const SANE_Option_Descriptor* ScanHost::GetOption(SANE_Handle handle, SANE_Int option) {
-    std::shared_ptr<Process> p = Current();
-    std::string answer;
-    Reader r(answer);
-    uint32_t present = 0;
-    if (!p || !Exchange(*p, false, Writer(Op::GetOption).U32(NumberOf(handle)).I32(option), &answer, kCallLimitMs) ||
-        !r.U32(&present) || !present)
+    Answer a;
+    if (!Ask(Writer(Op::GetOption).U32(NumberOf(handle)).I32(option), kCallLimitMs, &a) ||
+        a.status != SANE_STATUS_GOOD)
         return nullptr;
     std::lock_guard lock(listsMutex_);
     // The same place each time: the caller's pointer stays good.
     std::unique_ptr<wire::OwnedOption>& owned = options_[{uintptr_t(NumberOf(handle)), option}];
     if (!owned) owned = std::make_unique<wire::OwnedOption>();
-    if (!wire::GetOption(r, owned.get())) {
+    if (!wire::GetOption(a.reader, owned.get())) {
         owned->descriptor = {};
         return nullptr;
     }
@@ -329,66 +331,49 @@ SANE_Status ScanHost::Control(SANE_Handle handle, SANE_Int option, SANE_Action a
         size = size_t(d->size);
     }
     const bool carriesValue = action != SANE_ACTION_SET_AUTO && value;
-    std::shared_ptr<Process> p = Current();
     Writer request(Op::Control);
     request.U32(NumberOf(handle)).I32(option).U32(action);
     request.Bytes(value, action == SANE_ACTION_SET_VALUE && carriesValue ? *size : 0);
-    std::string answer, returned;
-    Reader r(answer);
-    uint32_t status = SANE_STATUS_IO_ERROR;
+    Answer a;
+    std::string returned;
     int32_t gotInfo = 0;
-    if (!p || !Exchange(*p, false, request, &answer, kCallLimitMs) || !r.U32(&status))
-        return SANE_STATUS_IO_ERROR;
-    if (status == SANE_STATUS_INVAL && r.AtEnd()) return SANE_STATUS_INVAL;  // refused by the host
-    if (!r.I32(&gotInfo) || !r.Bytes(&returned, wire::kMaxValue)) return SANE_STATUS_IO_ERROR;
+    if (!Ask(request, kCallLimitMs, &a)) return SANE_STATUS_IO_ERROR;
+    if (a.Refused()) return SANE_STATUS_INVAL;
+    if (!a.reader.I32(&gotInfo) || !a.reader.Bytes(&returned, wire::kMaxValue)) return SANE_STATUS_IO_ERROR;
     if (carriesValue) std::memcpy(value, returned.data(), std::min(*size, returned.size()));
     if (info) *info = gotInfo;
-    return SANE_Status(status);
+    return SANE_Status(a.status);
 }
 
 SANE_Status ScanHost::GetParameters(SANE_Handle handle, SANE_Parameters* parameters) {
-    std::shared_ptr<Process> p = Current();
-    std::string answer;
-    Reader r(answer);
-    uint32_t status = SANE_STATUS_IO_ERROR;
+    Answer a;
     SANE_Parameters got{};
-    if (!p || !Exchange(*p, false, Writer(Op::GetParameters).U32(NumberOf(handle)), &answer, kCallLimitMs) ||
-        !r.U32(&status))
-        return SANE_STATUS_IO_ERROR;
-    if (status == SANE_STATUS_INVAL && r.AtEnd()) return SANE_STATUS_INVAL;
-    if (!wire::GetParameters(r, &got)) return SANE_STATUS_IO_ERROR;
+    if (!Ask(Writer(Op::GetParameters).U32(NumberOf(handle)), kCallLimitMs, &a)) return SANE_STATUS_IO_ERROR;
+    if (a.Refused()) return SANE_STATUS_INVAL;
+    if (!wire::GetParameters(a.reader, &got)) return SANE_STATUS_IO_ERROR;
     if (parameters) *parameters = got;
-    return SANE_Status(status);
+    return SANE_Status(a.status);
 }
 
 SANE_Status ScanHost::Start(SANE_Handle handle) {
-    std::shared_ptr<Process> p = Current();
-    if (!p) return SANE_STATUS_IO_ERROR;
-    p->SetReadLimit(std::nullopt);  // a new scan: no cancel yet
-    std::string answer;
-    Reader r(answer);
-    uint32_t status = SANE_STATUS_IO_ERROR;
-    if (!Exchange(*p, false, Writer(Op::Start).U32(NumberOf(handle)), &answer, -1) || !r.U32(&status))
-        return SANE_STATUS_IO_ERROR;
-    return SANE_Status(status);
+    if (std::shared_ptr<Process> p = Current()) p->SetReadLimit(std::nullopt);  // a new scan: no cancel yet
+    Answer a;
+    if (!Ask(Writer(Op::Start).U32(NumberOf(handle)), -1, &a)) return SANE_STATUS_IO_ERROR;
+    return SANE_Status(a.status);
 }
 
 SANE_Status ScanHost::Read(SANE_Handle handle, SANE_Byte* data, SANE_Int max, SANE_Int* length) {
     if (length) *length = 0;
-    std::shared_ptr<Process> p = Current();
-    if (!p || max < 0) return SANE_STATUS_IO_ERROR;
+    if (max < 0) return SANE_STATUS_IO_ERROR;
     const uint32_t asked = std::min<uint32_t>(uint32_t(max), wire::kMaxRead);
-    std::string answer, bytes;
-    Reader r(answer);
-    uint32_t status = SANE_STATUS_IO_ERROR;
-    if (!Exchange(*p, false, Writer(Op::Read).U32(NumberOf(handle)).U32(asked), &answer, -1, true) ||
-        !r.U32(&status))
-        return SANE_STATUS_IO_ERROR;
-    if (status == SANE_STATUS_INVAL && r.AtEnd()) return SANE_STATUS_INVAL;
-    if (!r.Bytes(&bytes, asked)) return SANE_STATUS_IO_ERROR;
+    Answer a;
+    std::string bytes;
+    if (!Ask(Writer(Op::Read).U32(NumberOf(handle)).U32(asked), -1, &a, true)) return SANE_STATUS_IO_ERROR;
+    if (a.Refused()) return SANE_STATUS_INVAL;
+    if (!a.reader.Bytes(&bytes, asked)) return SANE_STATUS_IO_ERROR;
     if (data && !bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
     if (length) *length = SANE_Int(bytes.size());
-    return SANE_Status(status);
+    return SANE_Status(a.status);
 }
 
 void ScanHost::Cancel(SANE_Handle handle) {

@@ -53,7 +53,7 @@ public:
 
 private:
     struct Process;
-    struct Reply;
+    struct Answer;
 
     ScanHost(std::string library, std::string program);
     std::shared_ptr<Process> Spawn();
@@ -63,6 +63,9 @@ private:
     // ended). A read is also bound by the limit a cancel of its scan set.
     bool Exchange(Process& p, bool cancelChannel, const wire::Writer& request, std::string* answer,
                   int limitMs, bool isRead = false);
+    // Exchange with the running host on the requests' socket, the answer's
+    // status read; false when none runs or the exchange failed.
+    bool Ask(const wire::Writer& request, int limitMs, Answer* answer, bool isRead = false);
 
     SANE_Status Init(SANE_Int* version);
     void Exit();

@@ -11,8 +11,10 @@
 // (a death signal) and when the editor closes the requests' socket.
 //
 // First it sends one message: 0 when the library and its functions are
-// there, else 1. Device handles travel as small numbers from 1 on; a number
-// that is not an open device is refused (SANE_STATUS_INVAL).
+// there, else 1. Every answer after that starts with a status. Device
+// handles travel as small numbers from 1 on; a request for a number that is
+// not an open device, or one that makes no sense, is answered with the
+// status SANE_STATUS_INVAL alone.
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -115,7 +117,7 @@ bool Serve(const std::string& message) {
         if (!r.U32(&number) || !r.I32(&option)) return false;
         SANE_Handle handle = Device(number);
         const SANE_Option_Descriptor* d = handle ? sane.get_option_descriptor(handle, option) : nullptr;
-        w.U32(d ? 1 : 0);
+        w.U32(d ? SANE_STATUS_GOOD : SANE_STATUS_INVAL);
         if (d) wire::PutOption(w, *d);
         break;
     }
@@ -130,7 +132,7 @@ bool Serve(const std::string& message) {
         if (!d || d->size < 0 || uint32_t(d->size) > wire::kMaxValue) return Refuse(), true;
         // The value buffer is the size the option gives, whatever came.
         std::string buffer(size_t(std::max<SANE_Int>(d->size, sizeof(SANE_Word))), '\0');
-        buffer.replace(0, std::min(value.size(), buffer.size()), value, 0, std::min(value.size(), buffer.size()));
+        std::copy_n(value.begin(), std::min(value.size(), buffer.size()), buffer.begin());
         SANE_Int info = 0;
         SANE_Status status = sane.control_option(handle, option, SANE_Action(action),
                                                  action == SANE_ACTION_SET_AUTO ? nullptr : buffer.data(), &info);
