@@ -84,9 +84,8 @@ TEST_F(XKeysTest, TypingIntoTheGuidePalette) {
         ASSERT_TRUE(ClickAt(click));
         ASSERT_TRUE(kvtest::WaitUntil([&] { return angle->hasFocus(); }));
         ASSERT_TRUE(kvtest::XKeys(QString::fromLatin1(round.keys)));
-        // The keys arrive in order: once the last is in, Ctrl+A went before.
         const QString expected = QString::number(round.angle);
-        EXPECT_TRUE(kvtest::WaitUntil([&] { return angle->text().endsWith(expected.back()); }));
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return angle->text() == expected; }));
         EXPECT_EQ(angle->text(), expected);
         EXPECT_EQ(GetGuideSettings().angle, round.angle);
     }
