@@ -19,9 +19,8 @@ bool ModalActivation::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::WindowActivate || !watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
     QWidget* modal = QApplication::activeModalWidget();
-    // The dialog's own windows (its lists, its popups) are not blocked.
-    if (!window->isWindow() || !modal || window == modal || modal->isAncestorOf(window) ||
-        QApplication::activePopupWidget())
+    // Nothing to give back to, the dialog itself, or a popup (a list) open.
+    if (!window->isWindow() || !modal || window == modal || QApplication::activePopupWidget())
         return false;
     // After the activation has been handled, and only while the dialog is
     // still the one that blocks.

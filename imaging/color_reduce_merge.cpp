@@ -43,7 +43,6 @@ int GridBitsFor(size_t nodes) { return nodes <= 2048 ? 6 : nodes <= 8192 ? 7 : 8
 struct CellBox {
     int lo[3] = {1, 1, 1};
     int hi[3] = {0, 0, 0};
-    bool operator==(const CellBox&) const = default;
 };
 
 // Bits lo .. hi (inclusive, 0 .. 63) of a row's word of occupied cells.
@@ -147,13 +146,15 @@ public:
             int c[3];
             CellOf(key, c);
             const int half = FirstCube(c, key);
-            const CellBox cube = half > 0 ? Cube(c, half) : CellBox{};
-            if (half > 0) Scan(cube, half > 1 ? Cube(c, half - 1) : CellBox{}, key, best, bestDistance);
-            if (best != kNoKey) {
-                uint64_t reach = uint64_t(half) << shift_[0];
-                if (16 * reach * reach < bestDistance) {
-                    int far = int(uint32_t(std::sqrt(double(bestDistance / 16))) >> shift_[0]) + 1;
-                    if (far > half) Scan(Cube(c, far), cube, key, best, bestDistance);
+            if (half > 0) {
+                const CellBox cube = Cube(c, half);
+                Scan(cube, half > 1 ? Cube(c, half - 1) : CellBox{}, key, best, bestDistance);
+                if (best != kNoKey) {
+                    uint64_t reach = uint64_t(half) << shift_[0];
+                    if (16 * reach * reach < bestDistance) {
+                        int far = int(uint32_t(std::sqrt(double(bestDistance / 16))) >> shift_[0]) + 1;
+                        if (far > half) Scan(Cube(c, far), cube, key, best, bestDistance);
+                    }
                 }
             }
         }
@@ -514,7 +515,7 @@ public:
 
     // The cheapest entry that stands at its node's cost, or false when none
     // is left at or below `limit`. Nothing dearer than `limit` comes up.
-    bool Peek(CostEntry& top, uint64_t limit = kNoCost) {
+    bool Peek(CostEntry& top, uint64_t limit) {
         for (;;) {
             const CostEntry* s = next_ < count_ ? &sorted_[next_] : nullptr;
             // The nodes come in no order: those a few entries ahead are
@@ -576,14 +577,13 @@ private:
         if (first.cost > limit || (s && s->cost < first.cost)) return Source::Waiting;
         last_ = first.cost;
         filled_ &= ~(uint64_t(1) << b);
-        std::vector<CostEntry> spread;
-        spread.swap(buckets_[b]);
-        for (const CostEntry& entry : spread) {
+        // Every entry of bucket b agrees with the new least cost on bit b and
+        // above, so Put files the others into lower buckets only.
+        for (const CostEntry& entry : buckets_[b]) {
             if (entry.cost == last_) comingUp_[comingUpSize_++] = NodeKey{entry.node, entry.key};
             else Put(entry);
         }
-        spread.clear();
-        buckets_[b].swap(spread);  // keeps its room
+        buckets_[b].clear();  // keeps its room
         // Equal costs come by decreasing node: in increasing node order,
         // taken from the end.
         SortByNode(comingUp_, spare_, comingUpSize_, nodeBits_);
@@ -787,7 +787,7 @@ bool MergeNodes() {
                 }
                 const NodeKey member = run[k];
                 NodeState& node = nodes[member.node];
-                if (node.nearest == NodeState::kNone || nearestGone(node)) grid.FindNearestAgain(member.node, member.key);
+                if (nearestGone(node)) grid.FindNearestAgain(member.node, member.key);
                 if (node.nearest == NodeState::kNone) continue;  // the only node left
                 // A member that absorbed another member of the run, or whose
                 // nearest was merged within the run and lies farther now,

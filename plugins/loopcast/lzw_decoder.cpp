@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstring>
+#include <vector>
+
+#include "plugins/loopcast/gif_rows.h"
 
 namespace {
 
@@ -18,7 +20,6 @@ bool FetchSubBlock(LzwDecoder* dec) {
     }
     size_t got = std::fread(dec->buffer, 1, size_t(n), dec->in);
     if (got < size_t(n)) std::memset(dec->buffer + got, 0, size_t(n) - got);
-    dec->position = 0;
     dec->length = uint32_t(n);
     return true;
 }
@@ -47,7 +48,6 @@ void ResetTable(LzwDecoder* dec) {
     SetUndefined(dec, dec->clearCode + 2, std::min(dec->counter - 1, kLzwTableSize));
     dec->counter = dec->clearCode + 2;
     dec->width = dec->minCodeSize + 1;
-    dec->limit = 1u << dec->width;
 }
 
 // Decodes `rows` rows of n bytes that follow each other in memory, in that
@@ -158,18 +158,7 @@ void DecodeRows(LzwDecoder* dec, uint8_t* top, uint32_t n, uint32_t rows) {
     }
     if (out < end) stopRow();
     dec->width = width;
-    dec->limit = 1u << width;
     dec->counter = counter;
-}
-
-// Where row y of an interlaced image of the given height is stored: passes
-// of the rows 0, 8, 16...; 4, 12...; 2, 6...; 1, 3...
-uint32_t StoredRow(uint32_t y, uint32_t height) {
-    uint32_t pass0 = (height + 7) / 8, pass1 = (height + 3) / 8, pass2 = (height + 1) / 4;
-    if (y % 8 == 0) return y / 8;
-    if (y % 8 == 4) return pass0 + y / 8;
-    if (y % 4 == 2) return pass0 + pass1 + y / 4;
-    return pass0 + pass1 + pass2 + y / 2;
 }
 
 void SwapRows(uint8_t* a, uint8_t* b, uint32_t n) {
@@ -185,12 +174,16 @@ void SwapRows(uint8_t* a, uint8_t* b, uint32_t n) {
 // Moves rows stored in the interlaced order to their places, one cycle of
 // the reordering at a time.
 void Deinterlace(uint8_t* pixels, uint32_t width, uint32_t height) {
-    std::bitset<65536> placed;
+    // The row visited n-th in the stored order is stored as row n.
+    std::vector<uint32_t> stored(height);
+    uint32_t n = 0;
+    GifForEachRow(height, true, [&](uint32_t y) { stored[y] = n++; });
+    std::vector<bool> placed(height);
     for (uint32_t start = 0; start < height; ++start) {
         if (placed[start]) continue;
         placed[start] = true;
         for (uint32_t y = start;;) {
-            uint32_t from = StoredRow(y, height);
+            uint32_t from = stored[y];
             if (from == start) break;
             SwapRows(pixels + size_t(y) * width, pixels + size_t(from) * width, width);
             placed[from] = true;
@@ -221,14 +214,11 @@ void LzwDecoderStart(LzwDecoder* dec, uint32_t minCodeSize, FILE* in) {
     }
     dec->minCodeSize = minCodeSize;
     dec->clearCode = clear;
-    dec->endCode = clear + 1;
     dec->done = 0;
-    dec->position = 0;
     dec->length = 0;
     dec->in = in;
     dec->counter = clear + 2;
     dec->width = minCodeSize + 1;
-    dec->limit = 1u << dec->width;
 }
 
 void LzwDecodeImage(LzwDecoder* dec, uint8_t* pixels, uint32_t width, uint32_t height, bool interlaced) {

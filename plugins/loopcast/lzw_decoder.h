@@ -18,12 +18,9 @@ constexpr uint32_t kLzwTableSize = 4096;
 struct LzwDecoder {
     uint32_t minCodeSize;
     uint32_t clearCode;
-    uint32_t endCode;
     uint32_t counter;  // after a read, the code being defined is counter - 2
     uint32_t width;
-    uint32_t limit;
     uint32_t done;  // the zero-length terminator (or the end of the stream) was met
-    uint32_t position;
     uint32_t length;
     uint8_t buffer[255];
     // For each code the length of its string (0 while the code is undefined)

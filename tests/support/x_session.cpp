@@ -79,8 +79,6 @@ XSession& RunXSession() {
     return *runSession;
 }
 
-bool XSessionOptional() { return XTestsOptional(); }
-
 XSession::~XSession() {
     Stop();
     if (runSession == this) runSession = nullptr;

@@ -25,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "test_support.h"
+
 class QWidget;
 
 namespace kvtest {
@@ -57,9 +59,6 @@ private:
 
 // The session of the run; only the X test main makes one.
 XSession& RunXSession();
-// Whether a run without the session may skip the X tests (a developer's
-// own run: KAVOLT_X_TESTS=optional); otherwise they fail.
-bool XSessionOptional();
 
 // Keeps the event loop turning until `done` holds or `ms` pass. The limits
 // are generous: a busy machine is slow, never wrong.
@@ -95,7 +94,7 @@ std::optional<QPoint> FrameTopLeftOnScreen(QWidget* widget);
 #define KVT_REQUIRE_X()                                                                   \
     do {                                                                                  \
         if (!::kvtest::RunXSession().Ready()) {                                           \
-            if (::kvtest::XSessionOptional())                                             \
+            if (::kvtest::XTestsOptional())                                               \
                 GTEST_SKIP() << "no X server with a window manager: "                     \
                              << ::kvtest::RunXSession().Why();                            \
             GTEST_FAIL() << "no X server with a window manager: "                         \
