@@ -66,29 +66,33 @@ void Word(std::vector<uint8_t>& out, int value) {
 
 }  // namespace
 
-bool Write(const std::string& path, int width, int height, int frames, int imageWidth, int imageHeight,
-           bool coded) {
-    std::vector<uint8_t> head = {'G', 'I', 'F', '8', '9', 'a'};
-    Word(head, width);
-    Word(head, height);
-    head.insert(head.end(), {0xF7, 0, 0});  // global table of 256, colour resolution 8
+std::vector<uint8_t> Bytes(int width, int height, int frames, int imageWidth, int imageHeight, bool coded) {
+    std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    Word(out, width);
+    Word(out, height);
+    out.insert(out.end(), {0xF7, 0, 0});  // global table of 256, colour resolution 8
     for (int i = 0; i < 256; ++i) {
         const uint32_t c = IndexColor(i);
-        head.insert(head.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        out.insert(out.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
     }
+    for (int i = 0; i < frames; ++i) {
+        out.insert(out.end(), {0x2C, 0, 0, 0, 0});
+        Word(out, imageWidth);
+        Word(out, imageHeight);
+        out.insert(out.end(), {0, 8});  // no local table; minimum code size 8
+        const std::vector<uint8_t> data = FlatImageData(FrameIndex(i), uint64_t(imageWidth) * imageHeight, coded);
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    out.push_back(0x3B);
+    return out;
+}
+
+bool Write(const std::string& path, int width, int height, int frames, int imageWidth, int imageHeight,
+           bool coded) {
+    const std::vector<uint8_t> bytes = Bytes(width, height, frames, imageWidth, imageHeight, coded);
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
-    bool ok = std::fwrite(head.data(), 1, head.size(), out) == head.size();
-    for (int i = 0; i < frames && ok; ++i) {
-        std::vector<uint8_t> image = {0x2C, 0, 0, 0, 0};
-        Word(image, imageWidth);
-        Word(image, imageHeight);
-        image.insert(image.end(), {0, 8});  // no local table; minimum code size 8
-        const std::vector<uint8_t> data = FlatImageData(FrameIndex(i), uint64_t(imageWidth) * imageHeight, coded);
-        image.insert(image.end(), data.begin(), data.end());
-        ok = std::fwrite(image.data(), 1, image.size(), out) == image.size();
-    }
-    ok = ok && std::fputc(0x3B, out) != EOF;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     return std::fclose(out) == 0 && ok;
 }
 

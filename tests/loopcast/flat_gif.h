@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace flatgif {
 
@@ -19,8 +20,13 @@ inline uint32_t IndexColor(int index) {
 // IndexColor and `frames` images of imageWidth x imageHeight at the top-left
 // corner, image i all FrameIndex(i); no extensions. Without `coded`, each
 // image's data is only a clear and an end code: a reader keeps its pixels at
-// 0 and spends nothing on decoding them. False when the file cannot be
-// written.
+// 0 and spends nothing on decoding them.
+std::vector<uint8_t> Bytes(int width, int height, int frames, int imageWidth, int imageHeight,
+                           bool coded = true);
+inline std::vector<uint8_t> Bytes(int width, int height, int frames) {
+    return Bytes(width, height, frames, width, height);
+}
+// The same written to a file; false when it cannot be written.
 bool Write(const std::string& path, int width, int height, int frames, int imageWidth, int imageHeight,
            bool coded = true);
 inline bool Write(const std::string& path, int width, int height, int frames) {

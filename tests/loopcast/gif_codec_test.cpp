@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "flat_gif.h"
@@ -121,10 +120,7 @@ TEST(GifReader, BlockListIsCutAfter1001) {
 // The flat frames of the large files below code as any encoder would: giflib
 // reads them as the codec does, across the clear code of a full table.
 TEST(GifReader, FlatFramesAgreeWithPeer) {
-    const std::string path = std::filesystem::temp_directory_path() / "kv-flat-peer.gif";
-    ASSERT_TRUE(flatgif::Write(path, 4096, 4096, 2));
-    const std::vector<uint8_t> bytes = gifpeer::ReadBytes(path);
-    std::remove(path.c_str());
+    const std::vector<uint8_t> bytes = flatgif::Bytes(4096, 4096, 2);
     EXPECT_LT(bytes.size(), 40000u);
     auto peer = PeerDecode(bytes);
     ASSERT_TRUE(peer);
@@ -139,28 +135,11 @@ TEST(GifReader, FlatFramesAgreeWithPeer) {
     }
 }
 
-// Writes a file of the temporary folder with `write`, reads it through the
-// codec and removes it; null when either step fails.
-template <class Write>
-Tree ReadWrittenFile(const char* name, Write write) {
-    const std::string path = std::filesystem::temp_directory_path() / name;
-    if (!write(path)) return nullptr;
-    Tree tree;
-    if (FILE* in = std::fopen(path.c_str(), "rb")) {
-        tree.reset(GifReadFile(in));
-        std::fclose(in);
-    }
-    std::remove(path.c_str());
-    return tree;
-}
-
 // An animation of 100 full frames of 2048 x 2048 (the most frames the
 // editor opens, at its usual largest image) is read with every image's
 // pixels, each frame its own colour.
 TEST(GifReader, AHundredFullFramesOfTheUsualLargestImageReadWhole) {
-    Tree tree(ReadWrittenFile("kv-flat-100.gif", [](const std::string& path) {
-        return flatgif::Write(path, 2048, 2048, 100);
-    }));
+    Tree tree(CodecRead(flatgif::Bytes(2048, 2048, 100)));
     ASSERT_TRUE(tree);
     int image = 0;
     for (uint32_t b = 0; b < GifBlockCount(tree.get()); ++b) {
@@ -179,9 +158,7 @@ TEST(GifReader, AHundredFullFramesOfTheUsualLargestImageReadWhole) {
 // pixels, and the tree says so, so that no reader shows it as a copy of the
 // image before. (The images' data is empty: only their memory counts.)
 TEST(GifReader, AnImagePastTheBudgetMarksTheTree) {
-    Tree tree(ReadWrittenFile("kv-flat-budget.gif", [](const std::string& path) {
-        return flatgif::Write(path, 4096, 4096, 100, 4096, 4096, false);
-    }));
+    Tree tree(CodecRead(flatgif::Bytes(4096, 4096, 100, 4096, 4096, false)));
     ASSERT_TRUE(tree);
     std::vector<bool> kept;
     for (uint32_t b = 0; b < GifBlockCount(tree.get()); ++b)
