@@ -37,13 +37,8 @@ TEST(ClipboardX11, XclipReadsOurPngAndWeReadItsPng) {
     if (qEnvironmentVariableIsEmpty(kUnderXvfb)) {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
         const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
-        if (xvfb.isEmpty() || xclip.isEmpty()) {
-            if (kvtest::XTestsOptional())
-                GTEST_SKIP() << "xvfb-run or xclip is not installed (packages xvfb, xclip): the real X "
-                                "clipboard is not tested";
-            GTEST_FAIL() << "xvfb-run or xclip is not installed (packages xvfb, xclip) "
-                            "(KAVOLT_X_TESTS=optional skips the X tests in your own run)";
-        }
+        if (xvfb.isEmpty() || xclip.isEmpty())
+            KVT_X_UNAVAILABLE("xvfb-run or xclip is not installed (packages xvfb, xclip)");
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kUnderXvfb), QStringLiteral("1"));

@@ -91,14 +91,8 @@ std::optional<QPoint> FrameTopLeftOnScreen(QWidget* widget);
 
 }  // namespace kvtest
 
-#define KVT_REQUIRE_X()                                                                   \
-    do {                                                                                  \
-        if (!::kvtest::RunXSession().Ready()) {                                           \
-            if (::kvtest::XTestsOptional())                                               \
-                GTEST_SKIP() << "no X server with a window manager: "                     \
-                             << ::kvtest::RunXSession().Why();                            \
-            GTEST_FAIL() << "no X server with a window manager: "                         \
-                         << ::kvtest::RunXSession().Why()                                 \
-                         << " (KAVOLT_X_TESTS=optional skips the X tests in your own run)"; \
-        }                                                                                 \
+#define KVT_REQUIRE_X()                                                                        \
+    do {                                                                                       \
+        if (!::kvtest::RunXSession().Ready())                                                  \
+            KVT_X_UNAVAILABLE("no X server with a window manager: " + ::kvtest::RunXSession().Why()); \
     } while (0)
