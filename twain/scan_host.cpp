@@ -352,11 +352,15 @@ SANE_Status ScanHost::GetParameters(SANE_Handle handle, SANE_Parameters* paramet
     if (a.Refused()) return SANE_STATUS_INVAL;
     if (!wire::GetParameters(a.reader, &got)) return SANE_STATUS_IO_ERROR;
     if (parameters) *parameters = got;
+    if (a.status == SANE_STATUS_GOOD)
+        frameBytes_ = got.lines > 0 && got.bytes_per_line > 0 ? int64_t(got.lines) * got.bytes_per_line : -1;
     return SANE_Status(a.status);
 }
 
 SANE_Status ScanHost::Start(SANE_Handle handle) {
     if (std::shared_ptr<Process> p = Current()) p->SetReadLimit(std::nullopt);  // a new scan: no cancel yet
+    frameBytes_ = -1;
+    bytesRead_ = 0;
     Answer a;
     if (!Ask(Writer(Op::Start).U32(NumberOf(handle)), -1, &a)) return SANE_STATUS_IO_ERROR;
     return SANE_Status(a.status);
@@ -366,11 +370,17 @@ SANE_Status ScanHost::Read(SANE_Handle handle, SANE_Byte* data, SANE_Int max, SA
     if (length) *length = 0;
     if (max < 0) return SANE_STATUS_IO_ERROR;
     const uint32_t asked = std::min<uint32_t>(uint32_t(max), wire::kMaxRead);
+    // Once the frame has come whole, only its end is due: a backend that
+    // does not say so within the limit (one that hangs ending its reader)
+    // is ended, and the frame ends with what came.
+    const bool frameWhole = frameBytes_ >= 0 && bytesRead_ >= frameBytes_;
     Answer a;
     std::string bytes;
-    if (!Ask(Writer(Op::Read).U32(NumberOf(handle)).U32(asked), -1, &a, true)) return SANE_STATUS_IO_ERROR;
+    if (!Ask(Writer(Op::Read).U32(NumberOf(handle)).U32(asked), frameWhole ? endLimitMs_.load() : -1, &a, true))
+        return frameWhole ? SANE_STATUS_EOF : SANE_STATUS_IO_ERROR;
     if (a.Refused()) return SANE_STATUS_INVAL;
     if (!a.reader.Bytes(&bytes, asked)) return SANE_STATUS_IO_ERROR;
+    bytesRead_ += int64_t(bytes.size());
     if (data && !bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
     if (length) *length = SANE_Int(bytes.size());
     return SANE_Status(a.status);

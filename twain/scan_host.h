@@ -7,8 +7,9 @@
 // editor with it. A crashed host fails the calls that wait on it (and every
 // later one) with SANE_STATUS_IO_ERROR. Calls that end a scan or a
 // connection (sane_cancel, sane_close, sane_exit), and a read still waiting
-// after its scan was cancelled, get EndLimitMs; a host that takes longer is
-// ended. A scan's start and its reads wait as long as the device takes;
+// after its scan was cancelled, or after its frame's last promised byte came,
+// get EndLimitMs; a host that takes longer is ended (a frame that came whole
+// then ends as if the library had said so). A scan's start and its reads wait as long as the device takes;
 // every other call gets kCallLimitMs.
 #pragma once
 
@@ -82,6 +83,10 @@ private:
     const std::string library_;
     std::string program_;  // under processMutex_
     std::atomic<int> endLimitMs_{kDefaultEndLimitMs};
+    // The frame being read: the bytes its parameters promise (-1 when not
+    // known) and those read so far.
+    std::atomic<int64_t> frameBytes_{-1};
+    std::atomic<int64_t> bytesRead_{0};
 
     mutable std::mutex processMutex_;
     std::shared_ptr<Process> process_;

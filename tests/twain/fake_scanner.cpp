@@ -5,6 +5,7 @@
 //   crash-in-read   the first read kills the process
 //   hang-in-read    reads never come back, not even after a cancel
 //   hang-in-cancel  sane_cancel never comes back
+//   hang-at-eof     the read after the last byte never comes back
 // Without it the device scans a 4 x 4 grey ramp.
 #include <sane/sane.h>
 
@@ -81,7 +82,10 @@ SANE_Status sane_read(SANE_Handle, SANE_Byte* data, SANE_Int max, SANE_Int* leng
     *length = 0;
     if (fault == "crash-in-read") std::abort();
     if (fault == "hang-in-read") Hang();
-    if (sent == kSide * kSide) return SANE_STATUS_EOF;
+    if (sent == kSide * kSide) {
+        if (fault == "hang-at-eof") Hang();
+        return SANE_STATUS_EOF;
+    }
     while (*length < max && sent < kSide * kSide) data[(*length)++] = SANE_Byte(sent++ * 16);
     return SANE_STATUS_GOOD;
 }

@@ -36,10 +36,13 @@ struct FaultCase {
 // crash-in-read: the host dies in the middle of the scan.
 // hang-in-read: the 取消 of a scan whose read never comes back.
 // hang-in-cancel: the end of a finished scan never comes back.
+// hang-at-eof: the read that should end the frame, after its last byte,
+// never comes back.
 const FaultCase kFaults[] = {
     {"crash-in-read", false, false, "Transfer failure"},
     {"hang-in-read", true, false, nullptr},
     {"hang-in-cancel", false, true, nullptr},
+    {"hang-at-eof", false, true, nullptr},
 };
 
 TEST_F(FaultyScannerTest, TheEditorGoesOnAndTheNextScanWorks) {
