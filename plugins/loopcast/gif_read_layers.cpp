@@ -218,6 +218,12 @@ Outcome BuildDocument(WinHandle host, GifFile* file, PluginImage* image, Loopcas
     return Outcome::Done;
 }
 
+// Whether the host said it holds no image as large as the file's screen.
+bool LargerThanTheHostHolds(const GifScreen* screen, const LoopcastState& state) {
+    return state.maxWidth > 0 && state.maxHeight > 0 &&
+           (screen->width > uint32_t(state.maxWidth) || screen->height > uint32_t(state.maxHeight));
+}
+
 }  // namespace
 
 uint16_t GifReadLayers(WinHandle host, PluginPathBuffer* path, PluginImage* image, LoopcastState& state) {
@@ -235,11 +241,25 @@ uint16_t GifReadLayers(WinHandle host, PluginPathBuffer* path, PluginImage* imag
         path->status = 1;
         return refuse(PLUGIN_RESULT_CANNOT_OPEN);
     }
+    // The screen is judged before a single frame is read.
     std::unique_ptr<GifFile, TreeDeleter> tree(GifReadHeader(in));
     const bool valid = tree && tree->screen->width != 0 && tree->screen->height != 0;
-    const bool whole = valid && GifReadBlocks(in, tree.get());
+    const bool tooLarge = valid && LargerThanTheHostHolds(tree->screen, state);
+    const bool whole = valid && !tooLarge && GifReadBlocks(in, tree.get());
     std::fclose(in);
     if (!valid) return refuse(PLUGIN_RESULT_BAD_FORMAT);
+    if (tooLarge) {
+        // The image alone, of the screen's size, goes back: the host refuses
+        // it by its size with its own message.
+        GifFrameSet screen;
+        screen.width = tree->screen->width;
+        screen.height = tree->screen->height;
+        image->image = NewImage(screen);
+        image->colors = 256;
+        if (!image->image) return refuse(PLUGIN_RESULT_NO_MEMORY);
+        LoopcastStatus(host, PLUGIN_STATUS_READ_DONE);
+        return PLUGIN_RESULT_OK;
+    }
     // Frames the codec had no room for would open as copies of the one
     // before them: such a file is refused whole.
     if (!whole || tree->overBudget || LayerBytes(tree.get()) > kLayerBytesBudget)
