@@ -17,8 +17,12 @@ std::string ProgramDirectory() {
     return dir;
 }
 
-std::string SettingsFallbackDirectory() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+namespace {
+
+// "$<variable>/kavolt/", or "$HOME/<fallback>/kavolt/" when the variable is
+// unset, empty or not absolute.
+std::string XdgDirectory(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
     std::string base;
     if (xdg && xdg[0] == '/') {
         base = xdg;
@@ -26,10 +30,16 @@ std::string SettingsFallbackDirectory() {
         const char* home = std::getenv("HOME");
         base = home && *home ? std::string(home) : QDir::homePath().toStdString();
         if (base.empty() || base.back() != '/') base += '/';
-        base += ".config";
+        base += fallback;
     }
     if (base.back() != '/') base += '/';
     return base + "kavolt/";
 }
+
+}  // namespace
+
+std::string SettingsFallbackDirectory() { return XdgDirectory("XDG_CONFIG_HOME", ".config"); }
+
+std::string CacheDirectory() { return XdgDirectory("XDG_CACHE_HOME", ".cache"); }
 
 }  // namespace platform

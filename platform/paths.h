@@ -1,5 +1,5 @@
-// Where the program lives and where its settings go when the program
-// directory cannot hold them.
+// Where the program lives, where its settings go when the program directory
+// cannot hold them, and where it keeps files of its own for a while.
 #pragma once
 
 #include <string>
@@ -13,5 +13,9 @@ std::string ProgramDirectory();
 // "$XDG_CONFIG_HOME/kavolt/", or "$HOME/.config/kavolt/" when XDG_CONFIG_HOME
 // is unset, empty or not absolute; ends in '/'. The directory is not created.
 std::string SettingsFallbackDirectory();
+
+// "$XDG_CACHE_HOME/kavolt/", or "$HOME/.cache/kavolt/" under the same rule;
+// ends in '/'. The directory is not created.
+std::string CacheDirectory();
 
 }  // namespace platform

@@ -403,6 +403,12 @@ KV_PLUGIN_EXPORT uint16_t ImportDlgIn(WinHandle mainWindow, PluginPathBuffer* pa
 /* File format: lends slot `index` of the ColorReduceTable; called for 0..9
  * in order before ImportGR of a document open. */
 KV_PLUGIN_EXPORT void SetGenshoku(ColorReduceFn function, int32_t index);
+/* File format: the largest image the editor holds (2048 x 2048, 4096 x 4096
+ * with the MapTool setting); called before ImportGR of a document open. A
+ * plug-in that reads a picture larger than this may hand back its image
+ * without reading further (the host refuses it by its size). Missing, or for
+ * any other open: nothing is said. */
+KV_PLUGIN_EXPORT void SetMaxImageSize(int32_t width, int32_t height);
 /* File format: reads the file into `image`; a PluginResultCode. Missing: the
  * open fails with "文件无法读取。". */
 KV_PLUGIN_EXPORT uint16_t ImportGR(WinHandle mainWindow, PluginPathBuffer* path, PluginImage* image,

@@ -81,6 +81,9 @@ bool CPelmarkDoc::OnOpenDocument(const QString& path) {
         for (int32_t i = 0; i < COLOR_REDUCE_SLOTS; ++i)
             setGenshoku(ColorReduceTableGet(&LentColorReduceTable(), i), i);
     }
+    // A plug-in that knows the largest image can leave a larger one unread.
+    const MaxImageSize max = GetMaxImageSize();
+    if (auto setMax = library.symbol<PluginSetSizeFn>("SetMaxImageSize")) setMax(max.width, max.height);
     auto importGR = library.symbol<PluginImportFn>("ImportGR");
     if (!importGR) return fail(kUnreadable);
     image.image = nullptr;
@@ -93,7 +96,6 @@ bool CPelmarkDoc::OnOpenDocument(const QString& path) {
     int width = 0, height = 0;
     if (!DeliveredImageFits(image.image, &width, &height))
         return fail(PluginResultMessage(PLUGIN_RESULT_BAD_FORMAT, 0));
-    MaxImageSize max = GetMaxImageSize();
     if (width > max.width || height > max.height) {
         ShowPluginInfo(QString::asprintf("画面尺寸 %dx%d 过大。", max.width, max.height));
         return fail(nullptr);

@@ -1,5 +1,7 @@
 #include "plugins/loopcast/gif_block.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,12 +15,33 @@ uint32_t Rounded(uint32_t n) { return (n + 3u) & ~3u; }
 
 uint32_t& LengthOf(void* p) { return *reinterpret_cast<uint32_t*>(static_cast<char*>(p) - 4); }
 
+// The bytes of the blocks held, against the test hook's limit.
+std::atomic<size_t> held{0};
+std::atomic<size_t> limit{SIZE_MAX};
+
+// Counts `more` bytes in; false (nothing counted) past the limit.
+bool Take(size_t more) {
+    size_t now = held.load();
+    do {
+        if (more > limit.load() || now > limit.load() - more) return false;
+    } while (!held.compare_exchange_weak(now, now + more));
+    return true;
+}
+
+void Give(size_t bytes) { held -= bytes; }
+
 }  // namespace
+
+void GifSetBlockLimit(size_t bytes) { limit = bytes; }
 
 void* GifAllocBlock(uint32_t n) {
     if (n > UINT32_MAX - 3) return nullptr;
+    if (!Take(Rounded(n))) return nullptr;
     char* raw = static_cast<char*>(std::calloc(1, kPrefix + Rounded(n)));
-    if (!raw) return nullptr;
+    if (!raw) {
+        Give(Rounded(n));
+        return nullptr;
+    }
     void* p = raw + kPrefix;
     LengthOf(p) = n;
     return p;
@@ -29,7 +52,9 @@ uint32_t GifBlockSize(const void* p) {
 }
 
 void GifFreeBlock(void* p) {
-    if (p) std::free(static_cast<char*>(p) - kPrefix);
+    if (!p) return;
+    Give(Rounded(GifBlockSize(p)));
+    std::free(static_cast<char*>(p) - kPrefix);
 }
 
 void* GifGrowBlock(void* p, uint32_t n) {
@@ -39,8 +64,12 @@ void* GifGrowBlock(void* p, uint32_t n) {
     if (n > UINT32_MAX - 3 - old) return nullptr;
     uint32_t grown = old + n;
     if (Rounded(grown) != Rounded(old)) {
+        if (!Take(Rounded(grown) - Rounded(old))) return nullptr;
         char* raw = static_cast<char*>(std::realloc(static_cast<char*>(p) - kPrefix, kPrefix + Rounded(grown)));
-        if (!raw) return nullptr;
+        if (!raw) {
+            Give(Rounded(grown) - Rounded(old));
+            return nullptr;
+        }
         p = raw + kPrefix;
     }
     std::memset(static_cast<char*>(p) + old, 0, Rounded(grown) - old);

@@ -24,3 +24,7 @@ template <class T> T* GifListAt(const void* list, uint32_t i) {
 }
 // Appends entry; false (list unchanged) when the list cannot grow.
 bool GifListAppend(void** list, void* entry);
+
+// Test hook: a block that would bring the bytes of all blocks held above
+// `bytes` is refused, as when memory runs out; SIZE_MAX lifts the limit.
+void GifSetBlockLimit(size_t bytes);

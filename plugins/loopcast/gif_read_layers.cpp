@@ -218,6 +218,12 @@ Outcome BuildDocument(WinHandle host, GifFile* file, PluginImage* image, Loopcas
     return Outcome::Done;
 }
 
+// Whether the host said it holds no image as large as the file's screen.
+bool LargerThanTheHostHolds(const GifScreen* screen, const LoopcastState& state) {
+    return state.maxWidth > 0 && state.maxHeight > 0 &&
+           (screen->width > uint32_t(state.maxWidth) || screen->height > uint32_t(state.maxHeight));
+}
+
 }  // namespace
 
 uint16_t GifReadLayers(WinHandle host, PluginPathBuffer* path, PluginImage* image, LoopcastState& state) {
@@ -226,25 +232,38 @@ uint16_t GifReadLayers(WinHandle host, PluginPathBuffer* path, PluginImage* imag
     // Handles of an earlier call belong to the host now.
     std::fill(std::begin(state.layers), std::end(state.layers), nullptr);
     std::fill(std::begin(state.channels), std::end(state.channels), nullptr);
-    std::unique_ptr<GifFile, TreeDeleter> tree;
-    if (FILE* in = std::fopen(path->path, "rb")) {
-        tree.reset(GifReadFile(in));
-        std::fclose(in);
-    } else {
+    auto refuse = [&](uint16_t result) {
+        LoopcastStatus(host, PLUGIN_STATUS_CLEAR);
+        return result;
+    };
+    FILE* in = std::fopen(path->path, "rb");
+    if (!in) {
         path->status = 1;
-        LoopcastStatus(host, PLUGIN_STATUS_CLEAR);
-        return PLUGIN_RESULT_CANNOT_OPEN;
+        return refuse(PLUGIN_RESULT_CANNOT_OPEN);
     }
-    if (!tree || tree->screen->width == 0 || tree->screen->height == 0) {
-        LoopcastStatus(host, PLUGIN_STATUS_CLEAR);
-        return PLUGIN_RESULT_BAD_FORMAT;
+    // The screen is judged before a single frame is read.
+    std::unique_ptr<GifFile, TreeDeleter> tree(GifReadHeader(in));
+    const bool valid = tree && tree->screen->width != 0 && tree->screen->height != 0;
+    const bool tooLarge = valid && LargerThanTheHostHolds(tree->screen, state);
+    const bool whole = valid && !tooLarge && GifReadBlocks(in, tree.get());
+    std::fclose(in);
+    if (!valid) return refuse(PLUGIN_RESULT_BAD_FORMAT);
+    if (tooLarge) {
+        // The image alone, of the screen's size, goes back: the host refuses
+        // it by its size with its own message.
+        GifFrameSet screen;
+        screen.width = tree->screen->width;
+        screen.height = tree->screen->height;
+        image->image = NewImage(screen);
+        image->colors = 256;
+        if (!image->image) return refuse(PLUGIN_RESULT_NO_MEMORY);
+        LoopcastStatus(host, PLUGIN_STATUS_READ_DONE);
+        return PLUGIN_RESULT_OK;
     }
     // Frames the codec had no room for would open as copies of the one
     // before them: such a file is refused whole.
-    if (tree->overBudget || LayerBytes(tree.get()) > kLayerBytesBudget) {
-        LoopcastStatus(host, PLUGIN_STATUS_CLEAR);
-        return PLUGIN_RESULT_NO_MEMORY;
-    }
+    if (!whole || tree->overBudget || LayerBytes(tree.get()) > kLayerBytesBudget)
+        return refuse(PLUGIN_RESULT_NO_MEMORY);
     Outcome outcome;
     try {
         outcome = BuildDocument(host, tree.get(), image, state);
@@ -253,8 +272,7 @@ uint16_t GifReadLayers(WinHandle host, PluginPathBuffer* path, PluginImage* imag
     }
     if (outcome != Outcome::Done) {
         FreeEverything(image, state);
-        LoopcastStatus(host, PLUGIN_STATUS_CLEAR);
-        return outcome == Outcome::Cancelled ? PLUGIN_RESULT_CANCELLED : PLUGIN_RESULT_NO_MEMORY;
+        return refuse(outcome == Outcome::Cancelled ? PLUGIN_RESULT_CANCELLED : PLUGIN_RESULT_NO_MEMORY);
     }
     LoopcastStatus(host, PLUGIN_STATUS_READ_DONE);
     return PLUGIN_RESULT_OK;

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "plugins/loopcast/gif_io.h"
 #include "plugins/loopcast/lzw_decoder.h"
@@ -58,26 +59,25 @@ bool ReadExtension(FILE* in, GifFile* file) {
 }
 
 // dec is shared by the images of one file, so that each image after the first
-// resets only the part of the code table the one before it defined.
-void ReadPixels(FILE* in, GifFile* file, GifImage* im, uint64_t* budget, std::unique_ptr<LzwDecoder>& dec) {
+// resets only the part of the code table the one before it defined. False
+// when memory runs out: the image's pixels or the decoder cannot be had.
+bool ReadPixels(FILE* in, GifFile* file, GifImage* im, uint64_t* budget, std::unique_ptr<LzwDecoder>& dec) {
     uint32_t minCodeSize = GetByte(in);
     uint64_t area = uint64_t(im->width) * im->height;
     const bool sized = area != 0 && im->width <= kGifMaxSide && im->height <= kGifMaxSide;
     if (sized && area > *budget) file->overBudget = 1;
     if (!sized || area > *budget || !LzwValidMinCodeSize(minCodeSize)) {
         GifSkipSubBlocks(in);
-        return;
+        return true;
     }
+    if (!dec) dec.reset(new (std::nothrow) LzwDecoder);
     im->pixels = static_cast<uint8_t*>(GifAllocBlock(uint32_t(area)));
-    if (!im->pixels) {
-        GifSkipSubBlocks(in);
-        return;
-    }
+    if (!dec || !im->pixels) return false;
     *budget -= area;
-    if (!dec) dec = std::make_unique_for_overwrite<LzwDecoder>();
     LzwDecoderStart(dec.get(), minCodeSize, in);
     LzwDecodeImage(dec.get(), im->pixels, im->width, im->height, im->interlaced != 0);
     LzwDecoderSkipRest(dec.get());
+    return true;
 }
 
 bool ReadImage(FILE* in, GifFile* file, uint64_t* budget, std::unique_ptr<LzwDecoder>& dec) {
@@ -98,15 +98,14 @@ bool ReadImage(FILE* in, GifFile* file, uint64_t* budget, std::unique_ptr<LzwDec
         GifFreeImage(im);
         return false;
     }
-    ReadPixels(in, file, im, budget, dec);
-    if (GifAppendImage(file, im)) return true;
+    if (ReadPixels(in, file, im, budget, dec) && GifAppendImage(file, im)) return true;
     GifFreeImage(im);
     return false;
 }
 
 }  // namespace
 
-GifFile* GifReadFile(FILE* in) {
+GifFile* GifReadHeader(FILE* in) {
     char signature[6] = {};
     if (std::fread(signature, 1, 6, in) < 3 || std::memcmp(signature, "GIF", 3) != 0) return nullptr;
     GifFile* file = GifNewFile();
@@ -130,7 +129,10 @@ GifFile* GifReadFile(FILE* in) {
         GifFreeFile(file);
         return nullptr;
     }
+    return file;
+}
 
+bool GifReadBlocks(FILE* in, GifFile* file) {
     uint64_t budget = kGifPixelBudget;
     std::unique_ptr<LzwDecoder> dec;
     for (uint32_t n = 0; n < kGifMaxBlocks; ++n) {
@@ -142,10 +144,16 @@ GifFile* GifReadFile(FILE* in) {
             ok = ReadExtension(in, file);
         else
             break;
-        if (!ok) {
-            GifFreeFile(file);
-            return nullptr;
-        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+GifFile* GifReadFile(FILE* in) {
+    GifFile* file = GifReadHeader(in);
+    if (file && !GifReadBlocks(in, file)) {
+        GifFreeFile(file);
+        return nullptr;
     }
     return file;
 }

@@ -67,4 +67,9 @@ KV_PLUGIN_EXPORT void SetGenshoku(ColorReduceFn function, int32_t index) {
     ColorReduceTableSet(&g_state.reduce, function, index);
 }
 
+KV_PLUGIN_EXPORT void SetMaxImageSize(int32_t width, int32_t height) {
+    g_state.maxWidth = width;
+    g_state.maxHeight = height;
+}
+
 }  // extern "C"

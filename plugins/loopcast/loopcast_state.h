@@ -1,6 +1,6 @@
 // What the Loopcast library keeps between the calls of one operation: the
-// colour-reduction functions the host lent it, and the layer and channel
-// tables. Everything starts empty at each load.
+// colour-reduction functions the host lent it, the largest image it holds,
+// and the layer and channel tables. Everything starts empty at each load.
 #pragma once
 
 #include "platform/memory.h"
@@ -12,6 +12,9 @@ struct LoopcastState {
     ColorReduceTable reduce{};
     MemHandle layers[kLoopcastSlots]{};
     MemHandle channels[kLoopcastSlots]{};
+    // The largest image the host holds, when it said; 0 when it did not.
+    int32_t maxWidth = 0;
+    int32_t maxHeight = 0;
 };
 
 // Status texts to the host (WM_PLUGIN_STATUS).

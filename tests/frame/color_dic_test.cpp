@@ -12,6 +12,7 @@
 #include "frame/color_dic.h"
 #include "platform/message_box_recorder.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/ordinary_user.h"
 
 namespace {
 
@@ -136,13 +137,20 @@ TEST_F(ColorDicTest, UsersCopyComesFirstAndIsWhereItIsSaved) {
     EXPECT_EQ(Read(programFile()), QByteArray("program,1,1,1,1\r\n\x1a"));
 }
 
+// An installed program: neither its folder nor its copy is the user's to
+// write.
 TEST_F(ColorDicTest, ReadOnlyProgramDirectoryFallsBackToTheUsersFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
     Write(programFile(), "a,1,2,3,4\r\n\x1a");
     ASSERT_EQ(dic.LoadColorDic(), 1);
+    for (const QString& path : {program.path(), programFile(), user.path()})
+        kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(path).toStdString());
+    ASSERT_EQ(chmod(QFile::encodeName(programFile()).constData(), 0444), 0);
     ASSERT_EQ(chmod(QFile::encodeName(program.path()).constData(), 0500), 0);
     ASSERT_TRUE(dic.AddEntry({QStringLiteral("b"), 5, 6, 7, 8}));
-    ASSERT_EQ(dic.SaveColorDic(), 1);
+    {
+        kvtest::AsOrdinaryUser as;
+        ASSERT_EQ(dic.SaveColorDic(), 1);
+    }
     EXPECT_EQ(Read(programFile()), QByteArray("a,1,2,3,4\r\n\x1a"));
     EXPECT_EQ(Read(userFile()), QByteArray("a,1,2,3,4\r\nb,5,6,7,8\r\n\x1a"));
     // The next start reads the user's copy.

@@ -349,11 +349,17 @@ TEST_F(FrameTest, EditsAndGridCommandsSetTheToolbarWhileAPluginRuns) {
     ASSERT_FALSE(action(framework::ID_EDIT_UNDO)->isEnabled());
     ASSERT_FALSE(action(framework::ID_EDIT_COPY)->isEnabled());
     doc->m_bAnimPluginRunning = 1;
+    // The document was changed behind the bars, which still show it saved:
+    // the edit sets the Save button too.
+    doc->SetModifiedFlag(true);
+    f->OnIdleUpdateCmdUI();
+    ASSERT_FALSE(action(framework::ID_FILE_SAVE)->isEnabled());
     ASSERT_TRUE(f->SendCommand(CPelmarkView::kSelectAllId));
     EXPECT_TRUE(action(framework::ID_EDIT_UNDO)->isEnabled());
     EXPECT_TRUE(action(framework::ID_EDIT_CUT)->isEnabled());
     EXPECT_TRUE(action(framework::ID_EDIT_COPY)->isEnabled());
-    EXPECT_EQ(action(framework::ID_FILE_SAVE)->isEnabled(), doc->IsModified());
+    ASSERT_TRUE(doc->IsModified());
+    EXPECT_TRUE(action(framework::ID_FILE_SAVE)->isEnabled());
     // Steps that change the document and the history, each from a state
     // just saved (as a save leaves it) whose Save button is off: the
     // toolbar follows every one.

@@ -476,6 +476,16 @@ TEST_F(ColorReduce, AColourThatAbsorbedOthersIsNotMergedFar) {
         testing::Message shown;
         for (uint32_t k : kept) shown << std::hex << k << " ";
         EXPECT_TRUE(c.holds(kept)) << "kept: " << shown;
+        // An 8-bit picture reduced in place (as to 16 colours) gives the
+        // same palette and pixels.
+        std::vector<uint8_t> pixels, palette;
+        Stored8(c.picture, &pixels, &palette);
+        ASSERT_EQ(ReduceImageColors(pixels.data(), pixels.data(), c.picture.width, c.picture.height,
+                                    Pal(palette), c.colours, 8, 0),
+                  1);
+        EXPECT_TRUE(std::equal(palette.begin(), palette.end(), r.palette.begin())) << "palette";
+        const Reduced inPlace{pixels, palette, 1};
+        EXPECT_EQ(Decoded(inPlace, c.picture.width, c.picture.height), Decoded(r, c.picture.width, c.picture.height));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "flat_gif.h"
 #include "gif_peer.h"
@@ -167,6 +168,38 @@ TEST(GifReader, AnImagePastTheBudgetMarksTheTree) {
     expected.back() = false;
     EXPECT_EQ(kept, expected);
     EXPECT_TRUE(tree->overBudget);
+}
+
+// Memory that runs out part way through the images (the codec's blocks held
+// to a limit by its test hook) fails the read: no image is left without its
+// pixels, to be shown as a copy of the one before it. With room the same
+// file reads whole.
+TEST(GifReader, AnImageWhosePixelsCannotBeHadFailsTheRead) {
+    constexpr int kSide = 256, kFrames = 20;
+    const std::vector<uint8_t> bytes = flatgif::Bytes(kSide, kSide, kFrames);
+    // Room for the tree and the pixels of ten images.
+    GifSetBlockLimit(10 * kSide * kSide + 64 * 1024);
+    Tree tree(CodecRead(bytes));
+    GifSetBlockLimit(SIZE_MAX);
+    std::string withoutPixels;
+    for (uint32_t b = 0, image = 0; tree && b < GifBlockCount(tree.get()); ++b)
+        if (const GifImage* im = GifBlockAt(tree.get(), b)->image) {
+            if (!im->pixels) withoutPixels += " " + std::to_string(image);
+            ++image;
+        }
+    EXPECT_FALSE(tree) << "read, images without pixels:" << withoutPixels
+                       << (tree && tree->overBudget ? " (marked over budget)" : " (not marked)");
+
+    Tree whole(CodecRead(bytes));
+    ASSERT_TRUE(whole);
+    int images = 0;
+    for (uint32_t b = 0; b < GifBlockCount(whole.get()); ++b)
+        if (const GifImage* im = GifBlockAt(whole.get(), b)->image) {
+            ASSERT_TRUE(im->pixels) << images;
+            EXPECT_EQ(im->pixels[0], flatgif::FrameIndex(images));
+            ++images;
+        }
+    EXPECT_EQ(images, kFrames);
 }
 
 TEST(GifReader, KwKwKAgreesWithPeer) {

@@ -1,6 +1,9 @@
 // GIF files opened and saved by the editor's document through Loopcast.FLT,
 // placed in the program directory as the program ships it.
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
 
 #include "dialogs/new_image_dlg.h"
 #include "dialogs/palette_edit_dlg.h"
@@ -14,6 +17,7 @@
 #include "framework/command_ids.h"
 #include "framework/dialog.h"
 #include "framework/support_file_dialog.h"
+#include "flat_gif.h"
 #include "gif_peer.h"
 #include "host_fixture.h"
 #include "platform/memory.h"
@@ -228,6 +232,57 @@ TEST_F(LoopcastDocument, AnAnimationLargerThanTheMaximumLeavesNoBlockBehind) {
     EXPECT_EQ(doc->m_nLayerCount, 0);
     doc.reset();
     EXPECT_EQ(MemBlockCount(), before);
+}
+
+// Makes the peak of the memory the process holds (VmHWM) the present.
+void ResetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    EXPECT_TRUE(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1) << "the peak cannot be reset";
+}
+// A field of /proc/self/status in KB ("VmRSS:", "VmHWM:"); -1 when missing.
+long StatusKb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(int(std::strlen(field))).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+// A file of a few KB declaring a screen larger than the editor holds is
+// refused by its size before a frame is read: its 99 empty images of the
+// screen's size, or 99 one-pixel images on it, would otherwise be decoded
+// and built into gigabytes of layers first.
+TEST_F(LoopcastDocument, AScreenLargerThanTheEditorHoldsIsRefusedBeforeAnyFrameIsRead) {
+    const MaxImageSize max = GetMaxImageSize();
+    ASSERT_EQ(max.width, 2048);  // MapTool off
+    struct Case {
+        const char* what;
+        int imageSide;
+    };
+    for (const Case& c : {Case{"99 empty images of the screen's size", 4096}, Case{"99 one-pixel images", 1}}) {
+        SCOPED_TRACE(c.what);
+        const QString path = FilePath("bomb.gif");
+        ASSERT_TRUE(flatgif::Write(QFile::encodeName(path).toStdString(), 4096, 4096, 99, c.imageSide, c.imageSide,
+                                   false));
+        EXPECT_LT(QFileInfo(path).size(), 3000);
+        const size_t blocks = MemBlockCount();
+        const size_t shown = BoxTexts().size();
+        ResetPeakMemory();
+        const long before = StatusKb("VmRSS:");
+        {
+            CPelmarkDoc doc;
+            EXPECT_FALSE(doc.OnOpenDocument(path));
+            EXPECT_EQ(doc.m_nLayerCount, 0);
+        }
+        const long peak = StatusKb("VmHWM:");
+        const std::vector<std::string> texts = BoxTexts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + std::ptrdiff_t(shown), texts.end()),
+                  std::vector<std::string>{"画面尺寸 2048x2048 过大。"});
+        ASSERT_GT(before, 0);
+        EXPECT_LT(peak - before, 100 * 1024) << "KB more at the peak";
+        EXPECT_EQ(MemBlockCount(), blocks);
+        ASSERT_TRUE(QFile::remove(path));
+    }
 }
 
 TEST_F(LoopcastDocument, AGifUnderlayIsWhatTheOpenedFileShows) {

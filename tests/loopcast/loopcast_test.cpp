@@ -341,6 +341,31 @@ TEST_F(Loopcast, RefusedFiles) {
     }
 }
 
+// Told the largest image the host holds, the plug-in hands back a larger
+// screen's image alone, before any frame is read, for the host to refuse by
+// its size; a screen that fits is read as before. A new load forgets it.
+TEST_F(Loopcast, AScreenLargerThanTheHostHoldsComesBackAloneBeforeAnyFrame) {
+    const std::string big = Path("big.gif"), fits = Path("fits.gif");
+    ASSERT_TRUE(flatgif::Write(big, 4096, 4096, 100, 1, 1, false));
+    ASSERT_TRUE(flatgif::Write(fits, 2048, 2048, 2));
+    for (const std::string& path : {big, fits}) {
+        SCOPED_TRACE(path);
+        Export<PluginSetSizeFn>("SetMaxImageSize")(2048, 2048);
+        platform::MessageBoxRecorder boxes;
+        ASSERT_EQ(Open(path), PLUGIN_RESULT_OK);
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_EQ(statuses_, (std::vector<int>{PLUGIN_STATUS_READING, PLUGIN_STATUS_READ_DONE}));
+        MemLockGuard lock(image_.image);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(lock.as<DibInfoHeader>()->width, path == big ? 4096 : 2048);
+        EXPECT_EQ(layers_.size(), path == big ? 0u : 2u);
+    }
+    FreeResult();
+    module_ = platform::Module();
+    Load();
+    EXPECT_EQ(Open(big), PLUGIN_RESULT_NO_MEMORY);  // 100 layers of the whole screen
+}
+
 // The largest animations a user can make open whole, every layer the colour
 // of its own frame; a file past them is refused before any layer is made.
 TEST_F(Loopcast, BigAnimationsOpenWholeOrNotAtAll) {

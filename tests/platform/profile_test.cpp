@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/scoped_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,13 +189,25 @@ TEST_F(Profile, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pm32.ini"});  // no temporary left
 }
 
-TEST_F(Profile, AReadOnlyDirectoryMakesTheWriteFail) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+// A settings file the user may write in a folder the user may not is
+// written in place, as a direct write would write it.
+TEST_F(Profile, AWritableFileInAReadOnlyDirectoryIsWrittenInPlace) {
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    kvtest::ScopedEnv cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    kvtest::AsOrdinaryUser::HandOver(cache.path().toStdString());
+    kvtest::AsOrdinaryUser::HandOver(dir.path().toStdString());
+    kvtest::AsOrdinaryUser::HandOver(file);
     ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
-    bool written = platform::ProfileWriteInt(file, "Settings", "UndoBuf", 1);
+    bool written;
+    {
+        kvtest::AsOrdinaryUser user;
+        written = platform::ProfileWriteInt(file, "Settings", "UndoBuf", 1);
+    }
     chmod(dir.path().toLocal8Bit().constData(), 0755);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(readAll(file), kHandEdited);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(readAll(file), replaced(kHandEdited, "  UndoBuf = 12abc \r\n", "UndoBuf=1\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pm32.ini"});
 }
 
 TEST_F(Profile, AWriteProtectedFileIsNotReplaced) {

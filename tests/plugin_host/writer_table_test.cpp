@@ -1,7 +1,9 @@
 // Every writer of a user's file on the disks and names users have: a
 // read-only folder, a full disk, a file size limit, the longest name a
-// folder allows, blanks and Chinese in the name, a symbolic link, a file the
-// user may not write. A failed
+// folder allows, blanks and Chinese in the name, a symbolic link, a chain
+// and a loop of them, a file with two names, a file the user may not write,
+// a file the user may write in a folder the user may not, a folder the user
+// may write but not list. A failed
 // save keeps the old file, reports the failure and leaves no temporary file
 // behind; a save that can succeed does, under the file's own name and
 // through a link to the file the link names.
@@ -9,6 +11,7 @@
 #include <functional>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -25,6 +28,7 @@
 #include "plugin_api/anim_can_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/ordinary_user.h"
+#include "tests/support/scoped_env.h"
 
 namespace hosttest {
 namespace {
@@ -237,6 +241,105 @@ TEST_F(WriterTable, SavesUnderAnyNameAndThroughLinks) {
         EXPECT_NE(ReadFile(real), kOld);
         EXPECT_EQ(Entries(dir + "/real"), QStringList{NameFor(w, "目标")});
         EXPECT_EQ(Entries(dir).size(), 2);
+    }
+}
+
+// What a save does with each kind of target beyond a plain file, saved by
+// an ordinary user (permissions bind): the result, the message of the
+// writer that shows its own, the old and the new contents, and what the
+// folder holds afterwards.
+TEST_F(WriterTable, LinksHardLinksAndFoldersTheUserMayNotList) {
+    kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(ProgramDir()).toStdString());
+    kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(FilePath({})).toStdString());
+    // Where the files written in place wait for their new contents.
+    const QString cache = FilePath("cache");
+    ASSERT_TRUE(QDir().mkpath(cache));
+    kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(cache).toStdString());
+    kvtest::ScopedEnv cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
+    struct Case {
+        const char* what;
+        bool saved;
+        QFile::Permissions folder;
+    };
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const Case cases[] = {
+        {"hard link", true, open},
+        {"link chain", true, open},
+        {"link loop", false, open},
+        {"writable file in a read-only folder", true, QFile::ReadOwner | QFile::ExeOwner},
+        {"folder to write and enter only", true, QFile::WriteOwner | QFile::ExeOwner},
+    };
+    int n = 0;
+    for (const Writer& w : Writers()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.what);
+            const QString what = QString::fromUtf8(c.what);
+            const QString dir = FilePath(QString("kind-%1").arg(n++));
+            ASSERT_TRUE(QDir().mkpath(dir + "/real"));
+            const QString name = NameFor(w, "old");
+            QString path = dir + '/' + name;
+            QString file = path;  // the file whose contents the save changes
+            QStringList remains = {name};
+            QStringList links;
+            if (what == "hard link") {
+                Put(path, kOld);
+                ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir + "/other").constData()), 0);
+                remains << "other";
+            } else if (what == "link chain") {
+                file = dir + "/real/" + name;
+                Put(file, kOld);
+                ASSERT_TRUE(QFile::link("real/" + name, dir + "/middle"));
+                ASSERT_TRUE(QFile::link(dir + "/middle", path));
+                links << name << "middle";
+                remains << "middle" << "real";
+            } else if (what == "link loop") {
+                ASSERT_TRUE(QFile::link("middle", path));
+                ASSERT_TRUE(QFile::link(name, dir + "/middle"));
+                links << name << "middle";
+                remains << "middle";
+            } else {
+                Put(path, kOld);
+            }
+            if (what != "link chain") {
+                ASSERT_TRUE(QDir(dir + "/real").removeRecursively());
+            }
+            for (const QString& entry : Entries(dir))
+                if (!links.contains(entry)) kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(dir + '/' + entry).toStdString());
+            if (QFileInfo::exists(dir + "/real/" + name))
+                kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(dir + "/real/" + name).toStdString());
+            kvtest::AsOrdinaryUser::HandOver(QFile::encodeName(dir).toStdString());
+            ASSERT_TRUE(QFile::setPermissions(dir, c.folder));
+
+            const size_t boxes = BoxTexts().size();
+            bool saved;
+            {
+                kvtest::AsOrdinaryUser user;
+                saved = Save(w, path);
+            }
+            ASSERT_TRUE(QFile::setPermissions(dir, open));
+            EXPECT_EQ(saved, c.saved);
+            remains.sort();
+            EXPECT_EQ(Entries(dir), remains);
+            for (const QString& link : links) EXPECT_TRUE(QFileInfo(dir + '/' + link).isSymLink()) << link.toStdString();
+            if (c.saved) {
+                EXPECT_NE(ReadFile(file), kOld);
+                EXPECT_FALSE(ReadFile(file).isEmpty());
+            } else if (what != "link loop") {
+                EXPECT_EQ(ReadFile(file), kOld);
+            }
+            // Both names still show one file.
+            if (what == "hard link") {
+                EXPECT_EQ(ReadFile(dir + "/other"), ReadFile(path));
+            }
+            // The document's save says so itself; the other writers' callers do.
+            if (QString(w.name) == "document (GIF)") {
+                const std::vector<std::string> texts = BoxTexts();
+                const std::vector<std::string> shown(texts.begin() + std::ptrdiff_t(boxes), texts.end());
+                EXPECT_EQ(shown, c.saved ? std::vector<std::string>{} : std::vector<std::string>{"文件不能保存。"});
+            }
+            EXPECT_TRUE(QDir(cache).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+            EXPECT_TRUE(!QFileInfo::exists(cache + "/kavolt") || Entries(cache + "/kavolt").isEmpty());
+        }
     }
 }
 
