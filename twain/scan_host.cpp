@@ -318,9 +318,12 @@ SANE_Status ScanHost::Control(SANE_Handle handle, SANE_Int option, SANE_Action a
                               SANE_Int* info) {
     if (action != SANE_ACTION_GET_VALUE && action != SANE_ACTION_SET_VALUE && action != SANE_ACTION_SET_AUTO)
         return SANE_STATUS_INVAL;
-    // The value is as large as the option says.
+    // The caller's value is as large as the option said when the caller
+    // read it (the descriptor kept here, bounded by wire::kMaxValue); the
+    // option count is one word whatever its descriptor says.
     std::optional<size_t> size;
-    {
+    if (option == 0) size = sizeof(SANE_Word);
+    if (!size) {
         std::lock_guard lock(listsMutex_);
         auto known = options_.find({uintptr_t(NumberOf(handle)), option});
         if (known != options_.end()) size = size_t(known->second->descriptor.size);

@@ -26,6 +26,11 @@
 // last end (kEndingWaitMs), then ends that host and starts its own. The 取消
 // of a running scan, and the end of a scan too large to keep, call
 // sane_cancel off the user-interface thread as well.
+//
+// Nothing the host or the library says about a size is taken on trust: an
+// option's value is read into a buffer of the size the caller has, the
+// option count is capped (kMaxOptions), and a frame's parameters are checked
+// against the largest image before anything is allocated for it.
 #pragma once
 
 #include <atomic>
@@ -81,6 +86,8 @@ public:
     // How long a new connection waits for the end of the last one before it
     // ends that one's host.
     static constexpr int kEndingWaitMs = 5000;
+    // The most options of a device looked at.
+    static constexpr int kMaxOptions = 512;
 
     CTwainSource();
     ~CTwainSource();

@@ -1,7 +1,6 @@
-// A backend that crashes or never comes back, in a library of our own: the
-// editor goes on, and the next scan works.
-#include <QCoreApplication>
-#include <QTest>
+// A backend that crashes, never comes back or answers with sizes that make
+// no sense, in a library of our own: the editor goes on, and the next scan
+// works.
 #include <QTimer>
 
 #include "platform/message_box_recorder.h"
@@ -24,25 +23,51 @@ protected:
         qunsetenv("KVT_FAKE_SCANNER_FAULT");
         TwainSourceTest::TearDown();
     }
+    // The next connection has a host of its own and scans the 4 x 4 ramp.
+    void ExpectTheNextScanWorks() {
+        qunsetenv("KVT_FAKE_SCANNER_FAULT");
+        const size_t before = received.size();
+        ASSERT_EQ(Acquire(), twain::TWRC_SUCCESS);
+        Press(CSourceDialog::kScanId);
+        ASSERT_EQ(received.size(), before + 1);
+        Picture picture = DibPicture(received.back());
+        ASSERT_EQ(picture.width, 4);
+        EXPECT_EQ(picture.pixels[5], (Rgb{80, 80, 80}));
+    }
+};
+
+// What the user does once the source's window is open.
+enum class Act {
+    Scan,
+    // 取消 once the transfer runs.
+    CancelTheScan,
 };
 
 struct FaultCase {
     const char* fault;
-    bool cancelDuringTheScan;  // the user's 取消 once the transfer runs
+    Act act;
     bool pictureArrives;
     const char* box;
 };
 
-// crash-in-read: the host dies in the middle of the scan.
-// hang-in-read: the 取消 of a scan whose read never comes back.
-// hang-in-cancel: the end of a finished scan never comes back.
-// hang-at-eof: the read that should end the frame, after its last byte,
-// never comes back.
 const FaultCase kFaults[] = {
-    {"crash-in-read", false, false, "Transfer failure"},
-    {"hang-in-read", true, false, nullptr},
-    {"hang-in-cancel", false, true, nullptr},
-    {"hang-at-eof", false, true, nullptr},
+    // The host dies in the middle of the scan.
+    {"crash-in-read", Act::Scan, false, "Transfer failure"},
+    // The 取消 of a scan whose read never comes back.
+    {"hang-in-read", Act::CancelTheScan, false, nullptr},
+    // The end of a finished scan never comes back.
+    {"hang-in-cancel", Act::Scan, true, nullptr},
+    // The read that should end the frame, after its last byte, never comes
+    // back: the frame is whole and kept.
+    {"hang-at-eof", Act::Scan, true, nullptr},
+    // Sizes: the option count's value larger than the word it is, a count
+    // no device has, rows of 2 GB, unknown heights with data that never
+    // ends.
+    {"wide-option-count", Act::Scan, true, nullptr},
+    {"huge-option-count", Act::Scan, true, nullptr},
+    {"huge-line", Act::Scan, false, "Transfer failure"},
+    {"endless-huge-lines", Act::Scan, false, "Transfer failure"},
+    {"endless-frame", Act::Scan, false, "DIB 过大。"},
 };
 
 TEST_F(FaultyScannerTest, TheEditorGoesOnAndTheNextScanWorks) {
@@ -50,11 +75,12 @@ TEST_F(FaultyScannerTest, TheEditorGoesOnAndTheNextScanWorks) {
         SCOPED_TRACE(c.fault);
         platform::MessageBoxRecorder boxes;
         received.clear();
+        source.SetIdentity({});  // none chosen: the device list is asked for
         qputenv("KVT_FAKE_SCANNER_FAULT", c.fault);
         ASSERT_EQ(Acquire(), twain::TWRC_SUCCESS);
         ASSERT_NE(Dialog(), nullptr);
         QTimer cancel;
-        if (c.cancelDuringTheScan) {
+        if (c.act == Act::CancelTheScan) {
             QObject::connect(&cancel, &QTimer::timeout, [&] {
                 if (!source.IsTransferring()) return;
                 cancel.stop();
@@ -70,16 +96,7 @@ TEST_F(FaultyScannerTest, TheEditorGoesOnAndTheNextScanWorks) {
         if (c.box) {
             EXPECT_EQ(boxes.Requests()[0].text, c.box);
         }
-
-        // The next connection has a host of its own.
-        qunsetenv("KVT_FAKE_SCANNER_FAULT");
-        const size_t before = received.size();
-        ASSERT_EQ(Acquire(), twain::TWRC_SUCCESS);
-        Press(CSourceDialog::kScanId);
-        ASSERT_EQ(received.size(), before + 1);
-        Picture picture = DibPicture(received.back());
-        ASSERT_EQ(picture.width, 4);
-        EXPECT_EQ(picture.pixels[5], (Rgb{80, 80, 80}));
+        ExpectTheNextScanWorks();
     }
 }
 
