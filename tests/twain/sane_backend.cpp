@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -277,7 +278,14 @@ void SaneRecorder::Wrap(twain::CTwainSource& source) {
     f.read = [this, read](SANE_Handle h, SANE_Byte* data, SANE_Int max, SANE_Int* length) {
         if (readPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(readPauseMs));
         if (guardTestBackend) letTheReadersBe();
-        SANE_Status status = fails("sane_read") ? failStatus : read(h, data, max, length);
+        SANE_Status status = SANE_STATUS_GOOD;
+        if (!fails("sane_read")) {
+            status = read(h, data, max, length);
+        } else if (readFindsNoMemory) {
+            throw std::bad_alloc();
+        } else {
+            status = failStatus;
+        }
         log(status == SANE_STATUS_EOF ? "EOF" : "sane_read");
         return status;
     };

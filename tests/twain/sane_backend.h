@@ -99,6 +99,9 @@ public:
     std::string failName;
     SANE_Status failStatus = SANE_STATUS_IO_ERROR;
     int failCount = 1;
+    // A failing sane_read finds no memory instead (std::bad_alloc on the
+    // thread that reads).
+    bool readFindsNoMemory = false;
     // A pause before each read: a slow device.
     int readPauseMs = 0;
     // Whether the test backend's fault is kept clear of (off for another

@@ -129,6 +129,21 @@ TEST_F(TwainSourceTest, AReadErrorIsATransferFailure) {
     EXPECT_TRUE(window->isEnabled());
 }
 
+// Memory refused on the thread that reads: a failed transfer like any other,
+// and the next scan works.
+TEST_F(TwainSourceTest, NoMemoryWhileReadingIsATransferFailure) {
+    platform::MessageBoxRecorder boxes;
+    EXPECT_EQ(Acquire(), twain::TWRC_SUCCESS);
+    recorder.failName = "sane_read";
+    recorder.readFindsNoMemory = true;
+    Press(CSourceDialog::kScanId);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text, "Transfer failure");
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_GT(Scan({{CSourceDialog::kBottomRightXId, "10"}, {CSourceDialog::kBottomRightYId, "8"}}).width, 0);
+}
+
 // A backend that never comes back from ending its scan (its reader thread
 // is stuck): the editor goes on with the picture, and only a new connection
 // waits, is refused, and works once the backend has come back.
