@@ -298,9 +298,13 @@ int CTwainSource::ProcessEvent(QWidget* window, QEvent* event) {
         deferredEvents_.push_back(message);
         return 1;
     }
-    // A request that arrives while the image is being read waits for nothing:
-    // the transfer ends the connection itself.
-    if (transferring_) return 1;
+    // The transfer ends the connection itself. A close asked for while the
+    // image is being read (取消 pressed right after 扫描, before the reading
+    // began) cancels the scan.
+    if (transferring_) {
+        if (message == MSG_CLOSEDSREQ) CancelTransfer();
+        return 1;
+    }
     // The editor goes on at once; the device and the library are ended
     // behind it.
     auto closeAll = [&](bool cancelScan) {

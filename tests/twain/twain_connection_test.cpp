@@ -212,6 +212,24 @@ TEST_F(TwainSourceTest, CancelDuringTheScanEndsItAndGivesNothing) {
     EXPECT_TRUE(window->isEnabled());
 }
 
+// 取消 pressed so soon after 扫描 that the reading has not begun yet still
+// cancels the scan.
+TEST_F(TwainSourceTest, CancelPressedRightAfterScanEndsTheScan) {
+    platform::MessageBoxRecorder boxes;
+    EXPECT_EQ(Acquire(), twain::TWRC_SUCCESS);
+    {
+        ScanLimit limit;
+        Dialog()->ClickButton(CSourceDialog::kScanId);
+        Dialog()->ClickButton(framework::IDCANCEL);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !source.IsEnding(); }, 60000));
+    }
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(source.IsSourceEnabled() || source.IsSourceOpen() || source.IsManagerOpen());
+}
+
 TEST_F(TwainSourceTest, AFailingEnableClosesTheSourceAndTheNextAcquireWorks) {
     recorder.failName = "sane_control_option";
     EXPECT_EQ(Acquire(), twain::TWRC_FAILURE);
