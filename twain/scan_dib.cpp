@@ -38,15 +38,43 @@ bool IsThreePass(const std::vector<ScanFrame>& frames) {
            ChannelFrame(frames, SANE_FRAME_GREEN) && ChannelFrame(frames, SANE_FRAME_BLUE);
 }
 
+bool FormatKnown(SANE_Frame format) {
+    switch (format) {
+    case SANE_FRAME_GRAY:
+    case SANE_FRAME_RGB:
+    case SANE_FRAME_RED:
+    case SANE_FRAME_GREEN:
+    case SANE_FRAME_BLUE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes a row of `pixels` takes at the frame's depth and format.
+int64_t RowBytes(const SANE_Parameters& p, int64_t pixels) {
+    const int samples = p.format == SANE_FRAME_RGB ? 3 : 1;
+    return (pixels * samples * p.depth + 7) / 8;
+}
+
 bool FrameHasPixels(const ScanFrame& f) {
     const SANE_Parameters& p = f.parameters;
     if (!DepthKnown(p.depth) || p.pixels_per_line <= 0 || f.Rows() <= 0) return false;
-    int samples = p.format == SANE_FRAME_RGB ? 3 : 1;
-    int64_t needed = (int64_t(p.pixels_per_line) * samples * p.depth + 7) / 8;
-    return p.bytes_per_line >= needed;
+    return p.bytes_per_line >= RowBytes(p, p.pixels_per_line);
 }
 
 }  // namespace
+
+FrameFit CheckFrame(const SANE_Parameters& p, int maxWidth, int maxHeight) {
+    if (!FormatKnown(p.format) || !DepthKnown(p.depth) || p.pixels_per_line <= 0 || p.lines == 0)
+        return FrameFit::Unusable;
+    if (p.pixels_per_line > maxWidth || p.lines > maxHeight) return FrameFit::TooLarge;
+    // Rows may carry more than their pixels (pixels lost at the end of each
+    // line), never more than the widest picture's.
+    if (p.bytes_per_line < RowBytes(p, p.pixels_per_line) || p.bytes_per_line > RowBytes(p, maxWidth))
+        return FrameFit::Unusable;
+    return FrameFit::Fits;
+}
 
 int ScanFrame::Rows() const {
     if (parameters.bytes_per_line <= 0) return 0;

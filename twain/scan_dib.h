@@ -30,6 +30,19 @@ struct ScanFrame {
     int Rows() const;
 };
 
+// What a frame's parameters promise, before anything is read or allocated
+// for it.
+enum class FrameFit {
+    Fits,
+    // Wider or (when its height is known) higher than the largest picture.
+    TooLarge,
+    // No picture this program takes: an unknown format or depth, no pixels,
+    // no lines, or bytes per line fewer than its pixels need or more than
+    // the widest row the largest picture has at its depth and format.
+    Unusable,
+};
+FrameFit CheckFrame(const SANE_Parameters& parameters, int maxWidth, int maxHeight);
+
 // False when the frames make no picture this program takes: no frame, a
 // frame without pixels, an unknown format or depth, three-pass frames that
 // are not one each of red, green and blue or that differ in size.

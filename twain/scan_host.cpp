@@ -25,16 +25,20 @@ using wire::Reader;
 using wire::Writer;
 
 // One run of the host. It is ended and reaped when the last caller lets go,
-// so that its process id is never signalled after it was reaped.
+// so that its process id is never signalled after it was reaped. Once ended,
+// it is asked nothing more.
 struct ScanHost::Process {
     pid_t pid = 0;
     int requests = -1;
     int cancels = -1;
-    int wake = -1;  // rings when the read's limit changes
+    int wake = -1;  // rings when the scan calls' limit changes
+    std::atomic<bool> ended{false};
     std::mutex requestMutex;
     std::mutex cancelMutex;
     std::mutex limitMutex;
-    std::optional<Clock::time_point> readLimit;  // set by a cancel
+    // Set by a cancel: every later scan call of this host (a connection
+    // scans once) is bound by it.
+    std::optional<Clock::time_point> readLimit;
 
     ~Process() {
         if (pid > 0) {
@@ -44,7 +48,10 @@ struct ScanHost::Process {
         for (int fd : {requests, cancels, wake})
             if (fd >= 0) close(fd);
     }
-    void End() { kill(pid, SIGKILL); }
+    void End() {
+        ended = true;
+        if (pid > 0) kill(pid, SIGKILL);
+    }
     void SetReadLimit(std::optional<Clock::time_point> limit) {
         {
             std::lock_guard lock(limitMutex);
@@ -131,9 +138,7 @@ std::shared_ptr<ScanHost::Process> ScanHost::Spawn() {
         std::lock_guard lock(processMutex_);
         program = program_;
     }
-    const std::string editor = std::to_string(getpid());
-    char* argv[] = {program.data(), const_cast<char*>(library_.c_str()), const_cast<char*>(editor.c_str()),
-                    nullptr};
+    char* argv[] = {program.data(), const_cast<char*>(library_.c_str()), nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -152,40 +157,60 @@ std::shared_ptr<ScanHost::Process> ScanHost::Spawn() {
     return p;
 }
 
+void ScanHost::SetWindowWait(WindowWait wait) {
+    windowWait_ = std::move(wait);
+    windowThread_ = std::this_thread::get_id();
+}
+
 bool ScanHost::Exchange(Process& p, bool cancelChannel, const Writer& request, std::string* answer,
-                        int limitMs, bool isRead) {
+                        int limitMs, bool scanCall) {
+    const bool onWindow = windowWait_ && std::this_thread::get_id() == windowThread_;
+    // A call made while the window waits for another (from an event the wait
+    // let through) would wait for the lock its own thread holds.
+    if (p.ended || (onWindow && windowCallWaiting_)) return false;
     const int fd = cancelChannel ? p.cancels : p.requests;
     std::lock_guard lock(cancelChannel ? p.cancelMutex : p.requestMutex);
     // An empty request sends nothing: the host's first message comes by itself.
-    if (!request.Data().empty() && !wire::SendMessage(fd, request.Data())) return false;
+    if (!request.Data().empty() && !wire::SendMessage(fd, request.Data())) {
+        p.End();
+        return false;
+    }
     const Clock::time_point sent = Clock::now();
+    auto timeoutMs = [&]() -> int {
+        std::optional<Clock::time_point> limit;
+        if (limitMs >= 0) limit = sent + std::chrono::milliseconds(limitMs);
+        if (scanCall) {
+            std::lock_guard limitLock(p.limitMutex);
+            if (p.readLimit && (!limit || *p.readLimit < *limit)) limit = p.readLimit;
+        }
+        if (!limit) return -1;
+        return int(std::clamp<int64_t>(
+            std::chrono::ceil<std::chrono::milliseconds>(*limit - Clock::now()).count(), 0, INT32_MAX));
+    };
     auto wait = [&](int socket) {
+        if (onWindow) {
+            // Scan calls never run here: no cancel can change the limit.
+            windowCallWaiting_ = true;
+            const bool readable = windowWait_(socket, timeoutMs());
+            windowCallWaiting_ = false;
+            return readable;
+        }
         for (;;) {
-            std::optional<Clock::time_point> limit;
-            if (limitMs >= 0) limit = sent + std::chrono::milliseconds(limitMs);
-            if (isRead) {
-                std::lock_guard limitLock(p.limitMutex);
-                if (p.readLimit && (!limit || *p.readLimit < *limit)) limit = p.readLimit;
-            }
-            int timeout = -1;
-            if (limit)
-                timeout = int(std::clamp<int64_t>(
-                    std::chrono::ceil<std::chrono::milliseconds>(*limit - Clock::now()).count(), 0, INT32_MAX));
             pollfd fds[2] = {{socket, POLLIN, 0}, {p.wake, POLLIN, 0}};
-            const int n = poll(fds, isRead ? 2 : 1, timeout);
+            const int n = poll(fds, scanCall ? 2 : 1, timeoutMs());
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return false;
-            if (n == 0) {
-                p.End();  // it took too long: the host goes
-                return false;
-            }
+            if (n <= 0) return false;  // it took too long
             if (fds[0].revents) return true;  // data, or the end that read() then sees
             uint64_t rings = 0;
             [[maybe_unused]] ssize_t drained = read(p.wake, &rings, sizeof rings);
         }
     };
     std::string ignored;
-    return wire::ReceiveMessage(fd, answer ? answer : &ignored, wait);
+    if (wire::ReceiveMessage(fd, answer ? answer : &ignored, wait)) return true;
+    // Too late, given up, gone, or a message refused: in each case the
+    // stream is out of step, and the host goes.
+    p.End();
+    return false;
 }
 
 SaneFunctions ScanHost::Functions() {
@@ -211,16 +236,26 @@ SaneFunctions ScanHost::Functions() {
 // An answer of the host: the status every answer starts with, then what the
 // request returns.
 struct ScanHost::Answer {
+    std::shared_ptr<Process> process;  // the host that answered
     std::string data;
     Reader reader{data};
     uint32_t status = SANE_STATUS_IO_ERROR;
     // Only a status came: the host turned the request down.
-    bool Refused() const { return status == SANE_STATUS_INVAL && reader.AtEnd(); }
+    bool TurnedDown() const { return status == SANE_STATUS_INVAL && reader.AtEnd(); }
 };
 
-bool ScanHost::Ask(const Writer& request, int limitMs, Answer* answer, bool isRead) {
-    std::shared_ptr<Process> p = Current();
-    return p && Exchange(*p, false, request, &answer->data, limitMs, isRead) && answer->reader.U32(&answer->status);
+bool ScanHost::Ask(const Writer& request, int limitMs, Answer* answer, bool scanCall) {
+    answer->process = Current();
+    if (!answer->process || !Exchange(*answer->process, false, request, &answer->data, limitMs, scanCall))
+        return false;
+    if (answer->reader.U32(&answer->status)) return true;
+    Refused(*answer);
+    return false;
+}
+
+SANE_Status ScanHost::Refused(const Answer& answer) {
+    if (answer.process) answer.process->End();
+    return SANE_STATUS_IO_ERROR;
 }
 
 SANE_Status ScanHost::Init(SANE_Int* version) {
@@ -243,7 +278,8 @@ SANE_Status ScanHost::Init(SANE_Int* version) {
     }
     Answer a;
     int32_t v = 0;
-    if (!Ask(Writer(Op::Init), kCallLimitMs, &a) || !a.reader.I32(&v)) return SANE_STATUS_IO_ERROR;
+    if (!Ask(Writer(Op::Init), kCallLimitMs, &a)) return SANE_STATUS_IO_ERROR;
+    if (!a.reader.I32(&v)) return Refused(a);
     if (version) *version = v;
     return SANE_Status(a.status);
 }
@@ -262,12 +298,11 @@ void ScanHost::Exit() {
 SANE_Status ScanHost::GetDevices(const SANE_Device*** list, SANE_Bool local) {
     Answer a;
     uint32_t count = 0;
-    if (!Ask(Writer(Op::GetDevices).U32(local ? 1 : 0), kCallLimitMs, &a) || !a.reader.U32(&count) ||
-        count > wire::kMaxList)
-        return SANE_STATUS_IO_ERROR;
+    if (!Ask(Writer(Op::GetDevices).U32(local ? 1 : 0), kCallLimitMs, &a)) return SANE_STATUS_IO_ERROR;
+    if (!a.reader.U32(&count) || count > wire::kMaxList) return Refused(a);
     std::vector<wire::DeviceText> texts(count);
     for (wire::DeviceText& t : texts)
-        if (!wire::GetDevice(a.reader, &t)) return SANE_STATUS_IO_ERROR;
+        if (!wire::GetDevice(a.reader, &t)) return Refused(a);
     std::lock_guard lock(listsMutex_);
     deviceTexts_ = std::move(texts);
     devices_.clear();
@@ -283,7 +318,8 @@ SANE_Status ScanHost::GetDevices(const SANE_Device*** list, SANE_Bool local) {
 SANE_Status ScanHost::Open(SANE_String_Const name, SANE_Handle* handle) {
     Answer a;
     uint32_t number = 0;
-    if (!Ask(Writer(Op::Open).Text(name), kCallLimitMs, &a) || !a.reader.U32(&number)) return SANE_STATUS_IO_ERROR;
+    if (!Ask(Writer(Op::Open).Text(name), kCallLimitMs, &a)) return SANE_STATUS_IO_ERROR;
+    if (!a.reader.U32(&number)) return Refused(a);
     if (handle) *handle = HandleOf(number);
     return SANE_Status(a.status);
 }
@@ -318,9 +354,12 @@ SANE_Status ScanHost::Control(SANE_Handle handle, SANE_Int option, SANE_Action a
                               SANE_Int* info) {
     if (action != SANE_ACTION_GET_VALUE && action != SANE_ACTION_SET_VALUE && action != SANE_ACTION_SET_AUTO)
         return SANE_STATUS_INVAL;
-    // The value is as large as the option says.
+    // The caller's value is as large as the option said when the caller
+    // read it (the descriptor kept here, bounded by wire::kMaxValue); the
+    // option count is one word whatever its descriptor says.
     std::optional<size_t> size;
-    {
+    if (option == 0) size = sizeof(SANE_Word);
+    if (!size) {
         std::lock_guard lock(listsMutex_);
         auto known = options_.find({uintptr_t(NumberOf(handle)), option});
         if (known != options_.end()) size = size_t(known->second->descriptor.size);
@@ -338,8 +377,8 @@ SANE_Status ScanHost::Control(SANE_Handle handle, SANE_Int option, SANE_Action a
     std::string returned;
     int32_t gotInfo = 0;
     if (!Ask(request, kCallLimitMs, &a)) return SANE_STATUS_IO_ERROR;
-    if (a.Refused()) return SANE_STATUS_INVAL;
-    if (!a.reader.I32(&gotInfo) || !a.reader.Bytes(&returned, wire::kMaxValue)) return SANE_STATUS_IO_ERROR;
+    if (a.TurnedDown()) return SANE_STATUS_INVAL;
+    if (!a.reader.I32(&gotInfo) || !a.reader.Bytes(&returned, wire::kMaxValue)) return Refused(a);
     if (carriesValue) std::memcpy(value, returned.data(), std::min(*size, returned.size()));
     if (info) *info = gotInfo;
     return SANE_Status(a.status);
@@ -349,8 +388,8 @@ SANE_Status ScanHost::GetParameters(SANE_Handle handle, SANE_Parameters* paramet
     Answer a;
     SANE_Parameters got{};
     if (!Ask(Writer(Op::GetParameters).U32(NumberOf(handle)), kCallLimitMs, &a)) return SANE_STATUS_IO_ERROR;
-    if (a.Refused()) return SANE_STATUS_INVAL;
-    if (!wire::GetParameters(a.reader, &got)) return SANE_STATUS_IO_ERROR;
+    if (a.TurnedDown()) return SANE_STATUS_INVAL;
+    if (!wire::GetParameters(a.reader, &got)) return Refused(a);
     if (parameters) *parameters = got;
     if (a.status == SANE_STATUS_GOOD)
         frameBytes_ = got.lines > 0 && got.bytes_per_line > 0 ? int64_t(got.lines) * got.bytes_per_line : -1;
@@ -358,11 +397,12 @@ SANE_Status ScanHost::GetParameters(SANE_Handle handle, SANE_Parameters* paramet
 }
 
 SANE_Status ScanHost::Start(SANE_Handle handle) {
-    if (std::shared_ptr<Process> p = Current()) p->SetReadLimit(std::nullopt);  // a new scan: no cancel yet
     frameBytes_ = -1;
     bytesRead_ = 0;
     Answer a;
-    if (!Ask(Writer(Op::Start).U32(NumberOf(handle)), -1, &a)) return SANE_STATUS_IO_ERROR;
+    const bool answered = Ask(Writer(Op::Start).U32(NumberOf(handle)), -1, &a, true);
+    lastByte_ = Clock::now();  // the device is going: bytes are due from now on
+    if (!answered) return SANE_STATUS_IO_ERROR;
     return SANE_Status(a.status);
 }
 
@@ -372,14 +412,22 @@ SANE_Status ScanHost::Read(SANE_Handle handle, SANE_Byte* data, SANE_Int max, SA
     const uint32_t asked = std::min<uint32_t>(uint32_t(max), wire::kMaxRead);
     // Once the frame has come whole, only its end is due: a backend that
     // does not say so within the limit (one that hangs ending its reader)
-    // is ended, and the frame ends with what came.
+    // is ended, and the frame ends with what came. Before that, a backend
+    // that brings no byte for the read limit is taken for dead the same way,
+    // and the frame is lost.
     const bool frameWhole = frameBytes_ >= 0 && bytesRead_ >= frameBytes_;
+    int limitMs = endLimitMs_;
+    if (!frameWhole) {
+        const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByte_.load());
+        limitMs = int(std::max<int64_t>(0, readLimitMs_ - quiet.count()));
+    }
     Answer a;
     std::string bytes;
-    if (!Ask(Writer(Op::Read).U32(NumberOf(handle)).U32(asked), frameWhole ? endLimitMs_.load() : -1, &a, true))
+    if (!Ask(Writer(Op::Read).U32(NumberOf(handle)).U32(asked), limitMs, &a, true))
         return frameWhole ? SANE_STATUS_EOF : SANE_STATUS_IO_ERROR;
-    if (a.Refused()) return SANE_STATUS_INVAL;
-    if (!a.reader.Bytes(&bytes, asked)) return SANE_STATUS_IO_ERROR;
+    if (a.TurnedDown()) return SANE_STATUS_INVAL;
+    if (!a.reader.Bytes(&bytes, asked)) return Refused(a);
+    if (!bytes.empty()) lastByte_ = Clock::now();
     bytesRead_ += int64_t(bytes.size());
     if (data && !bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
     if (length) *length = SANE_Int(bytes.size());

@@ -5,19 +5,33 @@
 // A backend may crash, kill its own threads in the middle of the C library
 // or never come back from a call; in the host none of that can take the
 // editor with it. A crashed host fails the calls that wait on it (and every
-// later one) with SANE_STATUS_IO_ERROR. Calls that end a scan or a
-// connection (sane_cancel, sane_close, sane_exit), and a read still waiting
-// after its scan was cancelled, or after its frame's last promised byte came,
-// get EndLimitMs; a host that takes longer is ended (a frame that came whole
-// then ends as if the library had said so). A scan's start and its reads wait as long as the device takes;
-// every other call gets kCallLimitMs.
+// later one) with SANE_STATUS_IO_ERROR, and so does a host that was ended:
+// one that took too long, one whose answer the editor refused (cut off,
+// larger than any message, or not the answer its request asks for: its
+// stream can no longer be trusted to be in step) and one whose wait the user
+// cancelled.
+//
+// Calls that end a scan or a connection (sane_cancel, sane_close,
+// sane_exit), and a scan's start or read still waiting after its scan was
+// cancelled, or a read after its frame's last promised byte came, get
+// EndLimitMs; a host that takes longer is ended (a frame that came whole then
+// ends as if the library had said so). A scan's start waits as long as the
+// device takes (the lamp, the paper); its reads as long as bytes keep coming:
+// one that brings no byte for ReadLimitMs after the start or the last byte
+// ends the host. Every other call gets kCallLimitMs.
+//
+// Calls made on the window's thread (SetWindowWait) wait through the
+// window's wait, which keeps the window going and can be cancelled.
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +48,12 @@ public:
     // but a scan's start and reads.
     static constexpr int kStartLimitMs = 60000;
     static constexpr int kCallLimitMs = 60000;
+    static constexpr int kDefaultReadLimitMs = 60000;
+
+    // How a call made on the window's thread waits for its answer: until
+    // `fd` can be read (true), or `timeoutMs` (-1: none) passed or the user
+    // gave up (false; the host is then ended).
+    using WindowWait = std::function<bool(int fd, int timeoutMs)>;
 
     // `library` as the dynamic loader finds it; `program` the host's path.
     static std::shared_ptr<ScanHost> Create(std::string library, std::string program);
@@ -49,6 +69,10 @@ public:
     // The running host's process id; 0 when none runs.
     int ProcessId() const;
     void SetEndLimitMs(int ms) { endLimitMs_ = ms; }
+    void SetReadLimitMs(int ms) { readLimitMs_ = ms; }
+    // The wait of calls made from now on on the calling thread (the
+    // window's); set once, before the first call.
+    void SetWindowWait(WindowWait wait);
     // The host program the next connection starts.
     void SetProgram(std::string program);
 
@@ -59,14 +83,18 @@ private:
     ScanHost(std::string library, std::string program);
     std::shared_ptr<Process> Spawn();
     std::shared_ptr<Process> Current() const;
-    // Sends a request and waits for its answer; false when the host is gone,
-    // the answer makes no sense, or `limitMs` (>= 0) passed (the host is then
-    // ended). A read is also bound by the limit a cancel of its scan set.
+    // Sends a request and waits for its answer; false when the host is gone
+    // or was ended, or the answer was refused, or `limitMs` (>= 0) passed,
+    // or the window's wait was given up (in each case the host is ended). A
+    // scan's start and reads (`scanCall`) are also bound by the limit a
+    // cancel of their scan set.
     bool Exchange(Process& p, bool cancelChannel, const wire::Writer& request, std::string* answer,
-                  int limitMs, bool isRead = false);
+                  int limitMs, bool scanCall = false);
     // Exchange with the running host on the requests' socket, the answer's
     // status read; false when none runs or the exchange failed.
-    bool Ask(const wire::Writer& request, int limitMs, Answer* answer, bool isRead = false);
+    bool Ask(const wire::Writer& request, int limitMs, Answer* answer, bool scanCall = false);
+    // An answer that is not what its request asks for: its host is ended.
+    static SANE_Status Refused(const Answer& answer);
 
     SANE_Status Init(SANE_Int* version);
     void Exit();
@@ -83,10 +111,16 @@ private:
     const std::string library_;
     std::string program_;  // under processMutex_
     std::atomic<int> endLimitMs_{kDefaultEndLimitMs};
+    std::atomic<int> readLimitMs_{kDefaultReadLimitMs};
+    WindowWait windowWait_;
+    std::thread::id windowThread_;
+    bool windowCallWaiting_ = false;  // on the window's thread only
     // The frame being read: the bytes its parameters promise (-1 when not
     // known) and those read so far.
     std::atomic<int64_t> frameBytes_{-1};
     std::atomic<int64_t> bytesRead_{0};
+    // When the scan started or its last byte came.
+    std::atomic<std::chrono::steady_clock::time_point> lastByte_{};
 
     mutable std::mutex processMutex_;
     std::shared_ptr<Process> process_;

@@ -1,14 +1,16 @@
 // kavolt-scan-host: holds the scanner library for the editor.
 //
-//   kavolt-scan-host <library> <editor's process id>
+//   kavolt-scan-host <library>
 //
 // The editor starts it for each scanner connection, with the requests on
 // descriptor 3 and the cancels on descriptor 4 (a scan is cancelled while a
 // read waits on descriptor 3). Whatever the library does, the editor's
 // process is not touched: a backend that crashes, or leaves a lock of the C
 // library held, or never comes back from a call, ends this process alone, and
-// the editor ends it when it waits too long. The host ends with the editor
-// (a death signal) and when the editor closes the requests' socket.
+// the editor ends it when it waits too long. The host ends as soon as the
+// editor's end of the requests' socket closes (the editor let it go, or
+// ended in any way), even in the middle of a library call; so it lives as
+// long as the editor, whichever of the editor's threads started it.
 //
 // First it sends one message: 0 when the library and its functions are
 // there, else 1. Every answer after that starts with a status. Device
@@ -16,11 +18,11 @@
 // not an open device, or one that makes no sense, is answered with the
 // status SANE_STATUS_INVAL alone.
 #include <dlfcn.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -189,13 +191,19 @@ void ServeCancels() {
     }
 }
 
+// Ends the process once the editor's end of the requests' socket has closed
+// (poll tells without taking any of the requests).
+void WatchTheEditor() {
+    pollfd watched{kRequests, POLLRDHUP, 0};
+    while (poll(&watched, 1, -1) < 0 && errno == EINTR) {}
+    _exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return 2;
-    // Ends with the editor, even in the middle of a library call.
-    const pid_t editor = pid_t(std::atol(argv[2]));
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != editor) return 2;
+    if (argc != 2) return 2;
+    std::thread(WatchTheEditor).detach();
     signal(SIGPIPE, SIG_IGN);
     // What a backend prints goes with the editor's messages, not into the
     // requests.

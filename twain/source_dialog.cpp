@@ -147,12 +147,14 @@ void CSourceDialog::post(int message) {
 }
 
 void CSourceDialog::OnOK() {
-    if (source_.IsTransferring()) return;
+    if (source_.IsTransferring() || source_.IsWaiting()) return;
     applyTypedValues();
     post(MSG_XFERREADY);
 }
 
 void CSourceDialog::OnCancel() {
+    // A call that waits for the device is given up first (its host goes).
+    if (source_.IsWaiting()) source_.CancelWait();
     if (source_.IsTransferring())
         source_.CancelTransfer();
     else

@@ -5,7 +5,8 @@
 //
 // It is modeless and not a child of the disabled main window. 扫描 posts
 // MSG_XFERREADY to the parent, 取消 and the close box MSG_CLOSEDSREQ; during
-// a scan 取消 cancels the scan instead. A list choice is given to the device
+// a scan 取消 cancels the scan instead, and while a call of the window waits
+// for the device 取消 gives that up too. A list choice is given to the device
 // at once; typed numbers when 扫描 is pressed.
 #pragma once
 

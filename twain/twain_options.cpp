@@ -1,4 +1,5 @@
 // The open device's options, read and set through the library.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -43,7 +44,9 @@ int CTwainSource::OptionCount(int* count) {
     int result = Call([&] {
         return sane_.control_option(device_, 0, SANE_ACTION_GET_VALUE, &value, nullptr);
     });
-    if (result == TWRC_SUCCESS) *count = value;
+    // A backend may claim any number: no more are looked at than a device
+    // can sensibly have.
+    if (result == TWRC_SUCCESS) *count = std::clamp<SANE_Int>(value, 0, kMaxOptions);
     return result;
 }
 

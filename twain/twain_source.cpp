@@ -16,7 +16,9 @@
 
 namespace twain {
 
-CTwainSource::CTwainSource() : hostProgram_(platform::ProgramDirectory() + ScanHost::kProgramName) {}
+CTwainSource::CTwainSource()
+    : hostProgram_(platform::ProgramDirectory() + ScanHost::kProgramName),
+      wait_([this]() -> framework::Dialog* { return SourceDialog(); }) {}
 
 CTwainSource::~CTwainSource() {
     dialog_.reset();
@@ -37,8 +39,30 @@ int CTwainSource::Load() {
     library_ = library;
     host_ = ScanHost::Create(libraryName_, hostProgram_);
     host_->SetEndLimitMs(endLimitMs_);
+    host_->SetReadLimitMs(readLimitMs_);
+    // Loaded on the window's thread: its calls wait without stopping it.
+    host_->SetWindowWait([this](int fd, int timeoutMs) { return WaitForHost(fd, timeoutMs); });
     sane_ = host_->Functions();
     return 1;
+}
+
+bool CTwainSource::WaitForHost(int fd, int timeoutMs) {
+    const bool answered = wait_.Wait(fd, timeoutMs) == CWindowWait::Result::Ready;
+    // What the source window asked for meanwhile comes now, in order.
+    if (!wait_.Waiting() && !deferredEvents_.empty()) {
+        QObject* target = parent_ ? static_cast<QObject*>(parent_.data()) : static_cast<QObject*>(dialog_.get());
+        for (int message : std::exchange(deferredEvents_, {}))
+            if (target) QCoreApplication::postEvent(target, new TwainEvent(message));
+    }
+    return answered;
+}
+
+bool CTwainSource::WaitForEnding(int ms) {
+    if (!ending_.joinable()) return true;
+    auto over = [this] { return endingDone_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    if (wait_.Wait(-1, ms, over) != CWindowWait::Result::Ready) return false;
+    ending_.join();
+    return true;
 }
 
 void CTwainSource::Unload() {
@@ -110,13 +134,15 @@ int CTwainSource::Result(SANE_Status status) {
     }
 }
 
-int CTwainSource::OpenManager(QWidget*) {
+int CTwainSource::OpenManager(QWidget* window) {
     if (managerOpen_) return kManagerAlreadyOpen;
     if (!IsLoaded()) return kManagerNotBound;
-    if (!EndingOver(kEndingWaitMs)) {
-        // The last connection's host does not come back from its end.
+    wait_.SetOwner(window);
+    if (!WaitForEnding(kEndingWaitMs)) {
+        // The last connection's host does not come back from its end (or
+        // the user would not wait for it).
         host_->Abandon();
-        if (!EndingOver(kEndingWaitMs)) {
+        if (!WaitForEnding(kEndingWaitMs)) {
             lastCondition_ = SANE_STATUS_DEVICE_BUSY;
             return TWRC_FAILURE;
         }
@@ -267,9 +293,18 @@ WinHandle CTwainSource::MessageOwner() const {
 int CTwainSource::ProcessEvent(QWidget* window, QEvent* event) {
     if (!sourceEnabled_ || !event || event->type() != TwainEvent::EventType()) return 0;
     int message = static_cast<TwainEvent*>(event)->Message();
-    // A request that arrives while the image is being read waits for nothing:
-    // the transfer ends the connection itself.
-    if (transferring_) return 1;
+    // The window's call that waits is still inside the source window's work.
+    if (wait_.Waiting()) {
+        deferredEvents_.push_back(message);
+        return 1;
+    }
+    // The transfer ends the connection itself. A close asked for while the
+    // image is being read (取消 pressed right after 扫描, before the reading
+    // began) cancels the scan.
+    if (transferring_) {
+        if (message == MSG_CLOSEDSREQ) CancelTransfer();
+        return 1;
+    }
     // The editor goes on at once; the device and the library are ended
     // behind it.
     auto closeAll = [&](bool cancelScan) {

@@ -26,6 +26,19 @@
 // last end (kEndingWaitMs), then ends that host and starts its own. The 取消
 // of a running scan, and the end of a scan too large to keep, call
 // sane_cancel off the user-interface thread as well.
+//
+// The other calls (the library's start, the device list, opening the
+// device, its options, and the waits for the last connection's end) are made
+// on the window's behalf; they wait through CWindowWait, so that the window
+// goes on and the user can give up (the source window's 取消, or the wait's
+// box): the host is then ended, and the next connection starts a new one.
+// Events of the source window that arrive meanwhile are handled after the
+// wait.
+//
+// Nothing the host or the library says about a size is taken on trust: an
+// option's value is read into a buffer of the size the caller has, the
+// option count is capped (kMaxOptions), and a frame's parameters are checked
+// against the largest image before anything is allocated for it.
 #pragma once
 
 #include <atomic>
@@ -45,6 +58,7 @@
 #include "twain/sane_functions.h"
 #include "twain/scan_host.h"
 #include "twain/twain_codes.h"
+#include "twain/window_wait.h"
 
 class QEvent;
 class QWidget;
@@ -81,6 +95,8 @@ public:
     // How long a new connection waits for the end of the last one before it
     // ends that one's host.
     static constexpr int kEndingWaitMs = 5000;
+    // The most options of a device looked at.
+    static constexpr int kMaxOptions = 512;
 
     CTwainSource();
     ~CTwainSource();
@@ -100,6 +116,12 @@ public:
     void SetEndLimitMs(int ms) {
         endLimitMs_ = ms;
         if (host_) host_->SetEndLimitMs(ms);
+    }
+    // How long a scan may bring no byte (ScanHost::kDefaultReadLimitMs by
+    // default).
+    void SetReadLimitMs(int ms) {
+        readLimitMs_ = ms;
+        if (host_) host_->SetReadLimitMs(ms);
     }
 
     // Checks that the library and each of its functions are there and
@@ -158,6 +180,12 @@ public:
     int TransferNative();
     // Ends a running transfer (the source window's 取消).
     void CancelTransfer();
+    // Whether a call made on the window's behalf is waiting, and giving it
+    // up (the source window's 取消).
+    bool IsWaiting() const { return wait_.Waiting(); }
+    void CancelWait() { wait_.GiveUp(); }
+    // The wait's box while it is shown, else null.
+    CScanWaitBox* WaitBox() const { return wait_.Box(); }
 
     bool IsManagerOpen() const { return managerOpen_; }
     bool IsSourceOpen() const { return sourceOpen_; }
@@ -190,6 +218,12 @@ public:
 
 private:
     int Result(SANE_Status status);
+    // The host's wait on the window's thread (ScanHost::WindowWait).
+    bool WaitForHost(int fd, int timeoutMs);
+    // Waits for the ending thread up to `ms` without stopping the window:
+    // true (and joined) when it is over, false while it is still running or
+    // when the user gave up.
+    bool WaitForEnding(int ms);
     void CloseConnection();
     // Hands the open device and library to the ending thread (see above):
     // sane_cancel when `cancelScan`, sane_close, sane_exit.
@@ -212,6 +246,7 @@ private:
     int sourceOpen_ = 0;
     int sourceEnabled_ = 0;
     SourceIdentity identity_;
+    int readLimitMs_ = ScanHost::kDefaultReadLimitMs;
     std::atomic<int> lastCondition_{0};
     TransferCallback callback_ = nullptr;
     intptr_t value1_ = 0;
@@ -222,6 +257,8 @@ private:
     std::atomic<bool> cancelRequested_{false};
     QPointer<QWidget> parent_;
     std::unique_ptr<CSourceDialog> dialog_;
+    CWindowWait wait_;
+    std::vector<int> deferredEvents_;  // of the source window, during a wait
     // The 取消 of a running scan (sane_cancel) and the end of the connection.
     std::thread interrupt_;
     std::thread ending_;

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <new>
 #include <thread>
 
 #include "document/image_limits.h"
@@ -57,14 +58,13 @@ int CTwainSource::TransferNative() {
                 outcome.result = result;
                 return;
             }
+            // Nothing is allocated for a frame before its sizes are known to
+            // make sense: at most the largest picture.
             const SANE_Parameters& p = frame.parameters;
-            if (p.pixels_per_line > max.width || p.lines > max.height) {
-                outcome.tooLarge = true;
-                return;
-            }
-            if (p.bytes_per_line <= 0) {
-                outcome.result = TWRC_FAILURE;
-                return;
+            switch (CheckFrame(p, max.width, max.height)) {
+            case FrameFit::Fits: break;
+            case FrameFit::TooLarge: outcome.tooLarge = true; return;
+            case FrameFit::Unusable: outcome.result = TWRC_FAILURE; return;
             }
             if (p.lines > 0) frame.data.reserve(size_t(p.bytes_per_line) * size_t(p.lines));
             std::vector<SANE_Byte> block(kReadBlock);
@@ -96,7 +96,13 @@ int CTwainSource::TransferNative() {
     {
         QEventLoop loop;
         std::thread worker([&] {
-            read();
+            try {
+                read();
+            } catch (const std::bad_alloc&) {
+                // No memory for what came: a failed transfer, the editor goes on.
+                outcome = ReadOutcome();
+                outcome.result = TWRC_FAILURE;
+            }
             QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
         });
         QTimer progress;

@@ -52,9 +52,11 @@ protected:
         EXPECT_TRUE(kvtest::WaitUntil([&] { return StackedAbove(Dialog(), app->Frame()); }));
         EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == Dialog()->winId(); }));
     }
-    // A small grey scan through the source window's 扫描.
+    // A small grey scan through the source window's 扫描, within a limit
+    // for the whole scan.
     void Scan() {
         ASSERT_NE(Dialog(), nullptr);
+        kvtest::ScanLimit limit;
         auto* mode = Dialog()->Item<QComboBox>(CSourceDialog::kModeId);
         mode->setCurrentIndex(mode->findText(QStringLiteral("Gray")));
         Dialog()->NotifyControl(CSourceDialog::kModeId, framework::Notify::SelChange);

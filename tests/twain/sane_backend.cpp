@@ -1,8 +1,17 @@
 #include "sane_backend.h"
 
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <new>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -11,7 +20,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include "imaging/dib_access.h"
 #include "imaging/dib_geometry.h"
@@ -158,37 +166,42 @@ std::vector<int> Threads(int process) {
     return ids;
 }
 
-bool ThreadAlive(int process, int id) {
-    std::error_code error;
-    return std::filesystem::exists("/proc/" + std::to_string(process) + "/task/" + std::to_string(id), error);
+// The first line of a file of a thread of `process`; empty when the thread
+// is over.
+std::string ThreadFile(int process, int id, const char* name) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/task/" + std::to_string(id) + "/" + name);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+// Over, or asleep in write(): the thread holds no lock of the C library.
+bool ThreadQuiet(int process, int id) {
+    const std::string stat = ThreadFile(process, id, "stat");
+    if (stat.empty()) return true;
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'S') return false;
+    const std::string call = ThreadFile(process, id, "syscall");
+    return call.substr(0, call.find(' ')) == std::to_string(SYS_write);
 }
 
 }  // namespace
 
-void SaneRecorder::letTheReaderBe(
-    SANE_Handle h, const std::function<SANE_Status(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*)>& read) {
+void SaneRecorder::letTheReadersBe() {
     std::unique_lock lock(mutex_);
-    if (!scanning_) return;
-    scanning_ = false;
-    const bool dataRead = dataRead_, frameEnded = frameEnded_;
     const std::vector<int> readers = readers_;
     const int process = readersProcess_;
     lock.unlock();
-    if (!dataRead) {
-        // The reader is past its start once it has sent something.
-        std::vector<SANE_Byte> block(4096);
-        SANE_Int length = 0;
-        read(h, block.data(), SANE_Int(block.size()), &length);
-    } else if (frameEnded) {
-        // The backend's reader threads are not ours to join: their end is
-        // looked for among the host's threads.
-        const bool ended = QTest::qWaitFor(
-            [&] {
-                return std::none_of(readers.begin(), readers.end(),
-                                    [&](int id) { return ThreadAlive(process, id); });
-            },
-            60000);
-        if (!ended) ADD_FAILURE() << "the scanner backend's reader thread did not end";
+    // The backend's reader threads are not ours to watch: they are looked
+    // at among the host's threads (from the thread that calls the library,
+    // which may not be the one with the event loop).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!std::all_of(readers.begin(), readers.end(), [&](int id) { return ThreadQuiet(process, id); })) {
+        if (std::chrono::steady_clock::now() > limit) {
+            ADD_FAILURE() << "the scanner backend's reader thread neither ended nor waited to write";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -254,9 +267,7 @@ void SaneRecorder::Wrap(twain::CTwainSource& source) {
         if (status == SANE_STATUS_GOOD) {
             const std::vector<int> after = Threads(process);
             std::lock_guard lock(mutex_);
-            scanning_ = true;
             readersProcess_ = process;
-            dataRead_ = frameEnded_ = false;
             readers_.clear();
             std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
                                 std::back_inserter(readers_));
@@ -266,19 +277,22 @@ void SaneRecorder::Wrap(twain::CTwainSource& source) {
     auto read = f.read;
     f.read = [this, read](SANE_Handle h, SANE_Byte* data, SANE_Int max, SANE_Int* length) {
         if (readPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(readPauseMs));
-        SANE_Status status = fails("sane_read") ? failStatus : read(h, data, max, length);
-        if (status == SANE_STATUS_EOF || (status == SANE_STATUS_GOOD && *length > 0)) {
-            std::lock_guard lock(mutex_);
-            dataRead_ = true;
-            frameEnded_ = status == SANE_STATUS_EOF;
+        if (guardTestBackend) letTheReadersBe();
+        SANE_Status status = SANE_STATUS_GOOD;
+        if (!fails("sane_read")) {
+            status = read(h, data, max, length);
+        } else if (readFindsNoMemory) {
+            throw std::bad_alloc();
+        } else {
+            status = failStatus;
         }
         log(status == SANE_STATUS_EOF ? "EOF" : "sane_read");
         return status;
     };
     auto cancel = f.cancel;
-    f.cancel = [this, cancel, read](SANE_Handle h) {
+    f.cancel = [this, cancel](SANE_Handle h) {
         log("sane_cancel");
-        if (guardTestBackend) letTheReaderBe(h, read);
+        if (guardTestBackend) letTheReadersBe();
         {
             std::unique_lock lock(mutex_);
             ++held_;
@@ -305,6 +319,67 @@ void SaneRecorder::ReleaseCancel() {
 bool SaneRecorder::CancelHeld() {
     std::lock_guard lock(mutex_);
     return held_ > 0;
+}
+
+namespace {
+
+// The scanner hosts this process started.
+std::vector<int> ScanHosts() {
+    std::vector<int> hosts;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const int pid = std::atoi(entry.path().filename().c_str());
+        if (pid <= 0) continue;
+        std::ifstream file(entry.path() / "stat");
+        std::string stat;
+        std::getline(file, stat);
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= stat.size()) continue;
+        const std::string name = stat.substr(open + 1, close - open - 1);
+        const int parent = std::atoi(stat.c_str() + close + 4);
+        if (parent == getpid() && name.rfind("kavolt-scan", 0) == 0) hosts.push_back(pid);
+    }
+    return hosts;
+}
+
+// Every thread's stack of a process, by gdb, on the standard error.
+void PrintStacks(int pid) {
+    std::fprintf(stderr, "--- every thread of process %d:\n", pid);
+    std::fflush(stderr);
+    const std::string process = std::to_string(pid);
+    const char* argv[] = {"gdb", "-nx", "-batch", "-p", process.c_str(), "-ex", "thread apply all bt", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    pid_t gdb = 0;
+    if (posix_spawnp(&gdb, "gdb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
+        std::fprintf(stderr, "no stacks: gdb could not be started\n");
+    } else {
+        while (waitpid(gdb, nullptr, 0) < 0 && errno == EINTR) {}
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+}  // namespace
+
+ScanLimit::ScanLimit(int ms) {
+    watch_ = std::thread([this, ms] {
+        std::unique_lock lock(mutex_);
+        if (over_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; })) return;
+        std::fprintf(stderr, "The scan did not end within %d s.\n", ms / 1000);
+        PrintStacks(getpid());
+        for (int host : ScanHosts()) PrintStacks(host);
+        std::abort();
+    });
+}
+
+ScanLimit::~ScanLimit() {
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    over_.notify_all();
+    watch_.join();
 }
 
 std::string Joined(const std::vector<std::string>& calls) {

@@ -7,11 +7,12 @@
 #pragma once
 
 #include <condition_variable>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QStringList>
@@ -56,19 +57,39 @@ Picture DibPicture(MemHandle dib);
 // The picture's top-left width x height part.
 Picture Crop(const Picture& picture, int width, int height);
 
+// A limit for a whole scan: when it passes before the scan is over, every
+// thread's stack of this process and of its scanner hosts is printed (gdb)
+// and the run ends there (abort), instead of waiting for ever.
+class ScanLimit {
+public:
+    static constexpr int kLimitMs = 120000;
+    explicit ScanLimit(int ms = kLimitMs);
+    ~ScanLimit();
+    ScanLimit(const ScanLimit&) = delete;
+    ScanLimit& operator=(const ScanLimit&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable over_;
+    bool done_ = false;
+    std::thread watch_;
+};
+
 // Logs each call ("sane_start", ...; a read that ends the frame as "EOF";
 // reads in a row once; from any thread) and fails the call named `failName` with
 // `failStatus` (the next `failCount` times).
 //
-// It also keeps the test backend clear of its own fault: its sane_cancel
-// kills the backend's reader thread asynchronously, and a reader killed
-// while it allocates or frees memory (as it starts and as it ends) keeps a
-// lock of the C library for ever, so that the cancel's join never returns
-// and the scanner host is ended after its limit. Before passing sane_cancel
-// on, the recorder lets the reader get going (one read of its data, when
-// none was read yet) or, after the end of the frame, lets it end. The
-// program's own side of that fault is tested with HoldCancel and with a
-// backend whose calls never come back (fake_scanner.cpp).
+// It also keeps the test backend clear of its own fault: the backend ends a
+// scan (in the read that brings the frame's last byte, or in sane_cancel) by
+// killing its reader thread asynchronously, and a reader killed while it
+// allocates or frees memory (as it starts and as it ends) keeps a lock of
+// the C library for ever, so that the join after it never returns and the
+// scanner host is ended after its limit. Before passing a read or
+// sane_cancel on, the recorder waits until each reader of the scan is over
+// or asleep writing into its pipe (the pipe full: more data is to come, so
+// the read cannot end the frame). The program's own side of that fault is
+// tested with HoldCancel and with a backend whose calls never come back
+// (fake_scanner.cpp).
 class SaneRecorder {
 public:
     // Wraps the connection's functions; the connection's host is the one
@@ -78,6 +99,9 @@ public:
     std::string failName;
     SANE_Status failStatus = SANE_STATUS_IO_ERROR;
     int failCount = 1;
+    // A failing sane_read finds no memory instead (std::bad_alloc on the
+    // thread that reads).
+    bool readFindsNoMemory = false;
     // A pause before each read: a slow device.
     int readPauseMs = 0;
     // Whether the test backend's fault is kept clear of (off for another
@@ -95,12 +119,9 @@ private:
     void log(const std::string& name);
     std::mutex mutex_;
     bool fails(const std::string& name);
-    void letTheReaderBe(SANE_Handle h, const std::function<SANE_Status(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*)>& read);
-    // The scan started last: the backend's threads it started, and what
-    // was read of it.
-    bool scanning_ = false;
-    bool dataRead_ = false;
-    bool frameEnded_ = false;
+    // Waits until the backend's reader threads are quiet (see above).
+    void letTheReadersBe();
+    // The scan started last: the backend's threads it started.
     std::vector<int> readers_;
     int readersProcess_ = 0;  // the host they run in
     std::condition_variable released_;

@@ -129,6 +129,21 @@ TEST_F(TwainSourceTest, AReadErrorIsATransferFailure) {
     EXPECT_TRUE(window->isEnabled());
 }
 
+// Memory refused on the thread that reads: a failed transfer like any other,
+// and the next scan works.
+TEST_F(TwainSourceTest, NoMemoryWhileReadingIsATransferFailure) {
+    platform::MessageBoxRecorder boxes;
+    EXPECT_EQ(Acquire(), twain::TWRC_SUCCESS);
+    recorder.failName = "sane_read";
+    recorder.readFindsNoMemory = true;
+    Press(CSourceDialog::kScanId);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text, "Transfer failure");
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_GT(Scan({{CSourceDialog::kBottomRightXId, "10"}, {CSourceDialog::kBottomRightYId, "8"}}).width, 0);
+}
+
 // A backend that never comes back from ending its scan (its reader thread
 // is stuck): the editor goes on with the picture, and only a new connection
 // waits, is refused, and works once the backend has come back.
@@ -195,6 +210,24 @@ TEST_F(TwainSourceTest, CancelDuringTheScanEndsItAndGivesNothing) {
     EXPECT_EQ(Joined({recorder.calls.end() - 2, recorder.calls.end()}), "sane_close, sane_exit");
     EXPECT_NE(std::find(recorder.calls.begin(), recorder.calls.end(), "sane_cancel"), recorder.calls.end());
     EXPECT_TRUE(window->isEnabled());
+}
+
+// 取消 pressed so soon after 扫描 that the reading has not begun yet still
+// cancels the scan.
+TEST_F(TwainSourceTest, CancelPressedRightAfterScanEndsTheScan) {
+    platform::MessageBoxRecorder boxes;
+    EXPECT_EQ(Acquire(), twain::TWRC_SUCCESS);
+    {
+        ScanLimit limit;
+        Dialog()->ClickButton(CSourceDialog::kScanId);
+        Dialog()->ClickButton(framework::IDCANCEL);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !source.IsEnding(); }, 60000));
+    }
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_FALSE(source.IsSourceEnabled() || source.IsSourceOpen() || source.IsManagerOpen());
 }
 
 TEST_F(TwainSourceTest, AFailingEnableClosesTheSourceAndTheNextAcquireWorks) {

@@ -61,6 +61,7 @@ void TwainSourceTest::Choose(int id, const QString& text) {
 void TwainSourceTest::Type(int id, const QString& text) { Dialog()->SetDlgItemText(id, text); }
 
 void TwainSourceTest::Press(int id) {
+    ScanLimit limit;
     Dialog()->ClickButton(id);
     QCoreApplication::sendPostedEvents();
     // The device and the library are ended behind the editor.
