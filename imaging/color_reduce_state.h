@@ -1,6 +1,6 @@
 // The colour-reduction engine's state, shared by its two halves: collecting
 // and mapping pixels (color_reduce.cpp) and merging colours
-// (color_reduce_merge.cpp).
+// (color_reduce_merge.cpp and the pieces it names).
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,178 @@
+// The merge's grid of colour cells: its upkeep as colours leave, and the
+// search for a colour's nearest in ever larger cubes of cells around its
+// own (see color_reduce_grid.h).
+#include "imaging/color_reduce_grid.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+
+namespace reduce {
+
+Grid::Grid(EngineState& e, uint64_t* live, uint64_t* occupied, uint8_t* blocks)
+    : e_(&e), live_(live), occupied_(occupied), blocks_(blocks), keys_(e.nodeKeys.data), nodes_(e.nodes.data),
+      nodeCount_(e.nodeCount) {
+    std::copy_n(e.usedBits.data, kColorSpace / 64, live_);
+    for (size_t i = 0; i < nodeCount_; ++i) blocks_[keys_[i] >> 8] |= uint8_t(1 << (Blue(keys_[i]) >> 5));
+}
+
+void Grid::SetResolution(int bits) {
+    bits_ = bits;
+    e_->gridBits = bits;
+    dims_[0] = 1 << bits_;
+    dims_[1] = 1 << (bits_ - 1);
+    dims_[2] = 1 << (bits_ - 2);
+    shift_[0] = 8 - bits_;
+    shift_[1] = 9 - bits_;
+    shift_[2] = 10 - bits_;
+    SetRowReach();
+    std::fill_n(occupied_, RowWords(), uint64_t(0));
+    for (size_t i = 0; i < nodeCount_; ++i) {
+        if (nodes_[i].Merged()) continue;
+        int c[3];
+        CellOf(keys_[i], c);
+        occupied_[RowIndex(c[0], c[1])] |= uint64_t(1) << c[2];
+    }
+}
+
+void Grid::FindNearest(uint32_t index, uint32_t key, uint32_t least) const {
+    uint32_t best = kNoKey;
+    uint32_t bestDistance = kNoDistance;
+    if (least <= 1 && Blue(key) > 0 && Live(key - 1)) {
+        // Nothing is nearer than the next blue, the one below first.
+        best = key - 1, bestDistance = 1;
+    } else if (least <= 1 && Blue(key) < 255 && Live(key + 1)) {
+        best = key + 1, bestDistance = 1;
+    } else if (least > rowReach_ || !FindNearBy(key, best, bestDistance)) {
+        // The cubes of cells around the colour's own, ever larger: the
+        // nearest colour of the first that holds any, then of the cells
+        // around it that could hold a nearer one. The first is found
+        // from the rows of cells, and searched outside the one before.
+        int c[3];
+        CellOf(key, c);
+        const int half = FirstCube(c, key);
+        if (half > 0) {
+            const CellBox cube = Cube(c, half);
+            Scan(cube, half > 1 ? Cube(c, half - 1) : CellBox{}, key, best, bestDistance);
+            if (best != kNoKey) {
+                uint64_t reach = uint64_t(half) << shift_[0];
+                if (16 * reach * reach < bestDistance) {
+                    int far = int(uint32_t(std::sqrt(double(bestDistance / 16))) >> shift_[0]) + 1;
+                    if (far > half) Scan(Cube(c, far), cube, key, best, bestDistance);
+                }
+            }
+        }
+    }
+    NodeState& node = nodes_[index];
+    node.nearest = best != kNoKey ? best : NodeState::kNone;
+    node.distance = best != kNoKey ? bestDistance : kNoDistance;
+}
+
+void Grid::Remove(uint32_t key) const {
+    live_[key >> 6] &= ~(uint64_t(1) << (key & 63));
+    if (!(live_[key >> 6] >> (key & 32) & 0xFFFFFFFFu)) blocks_[key >> 8] &= uint8_t(~(1 << (Blue(key) >> 5)));
+    int c[3];
+    CellOf(key, c);
+    if (!CellHoldsOther(c, key)) occupied_[RowIndex(c[0], c[1])] &= ~(uint64_t(1) << c[2]);
+}
+
+// The half of the first cube of cells around cell `c` (1 for the cells
+// next to it) that holds a live colour other than `key`; 0 when none
+// does. A cell lies in the cubes of halves from the greatest of its
+// distances from `c` along the axes on: rows of cells along blue are
+// looked at in rings around `c`, each for its occupied cell nearest
+// `c`, until no ring can hold a nearer one.
+int Grid::FirstCube(const int c[3], uint32_t key) const {
+    int first = INT32_MAX;
+    const int rings = std::max(dims_[0], dims_[1]);
+    for (int d = 0; d < first && d < rings; ++d) {
+        for (int g = c[0] - d; g <= c[0] + d; ++g) {
+            if (unsigned(g) >= unsigned(dims_[0])) continue;
+            const bool edge = std::abs(g - c[0]) == d;
+            for (int r = c[1] - d; r <= c[1] + d; r += edge ? 1 : 2 * d) {
+                if (unsigned(r) >= unsigned(dims_[1])) continue;
+                uint64_t cells = occupied_[RowIndex(g, r)];
+                if (d == 0 && !CellHoldsOther(c, key)) cells &= ~(uint64_t(1) << c[2]);
+                if (cells) first = std::min(first, std::max(d, CellsAway(cells, c[2])));
+            }
+        }
+    }
+    return first == INT32_MAX ? 0 : std::max(first, 1);
+}
+
+// How many cells from cell `b` the occupied cell of `cells` nearest it
+// lies (`cells` not 0).
+int Grid::CellsAway(uint64_t cells, int b) {
+    const uint64_t below = cells & CellRange(0, b), above = cells >> b;
+    const int down = below ? b - (63 - std::countl_zero(below)) : 64;
+    const int up = above ? std::countr_zero(above) : 64;
+    return std::min(down, up);
+}
+
+// Looks at every live colour of the cells of `box` that lie outside
+// `inner`, cells in green, red, blue order and the colours of a cell in
+// key order, keeping the first of the least distance. Planes, rows and
+// cells that cannot hold a strictly nearer colour are passed over.
+void Grid::Scan(const CellBox& box, const CellBox& inner, uint32_t key, uint32_t& best,
+                uint32_t& bestDistance) const {
+    const int own[3] = {Green(key), Red(key), Blue(key)};
+    auto gap = [&](int axis, int cell) {
+        int lo = cell << shift_[axis], hi = lo + (1 << shift_[axis]) - 1;
+        return Square(own[axis] < lo ? lo - own[axis] : own[axis] > hi ? own[axis] - hi : 0);
+    };
+    for (int g = box.lo[0]; g <= box.hi[0]; ++g) {
+        uint32_t dg = 16 * gap(0, g);
+        if (dg >= bestDistance) continue;
+        bool gInside = g >= inner.lo[0] && g <= inner.hi[0];
+        for (int r = box.lo[1]; r <= box.hi[1]; ++r) {
+            uint32_t dr = dg + 4 * gap(1, r);
+            if (dr >= bestDistance) continue;
+            bool rowInside = gInside && r >= inner.lo[1] && r <= inner.hi[1];
+            // The occupied cells of the row in the box and outside
+            // `inner`, in increasing blue.
+            uint64_t cells = occupied_[RowIndex(g, r)] & CellRange(box.lo[2], box.hi[2]);
+            if (rowInside && inner.lo[2] <= inner.hi[2]) cells &= ~CellRange(inner.lo[2], inner.hi[2]);
+            for (; cells; cells &= cells - 1) {
+                const int b = std::countr_zero(cells);
+                const uint32_t db = gap(2, b);
+                if (dr + db >= bestDistance) continue;
+                // The cell's colours in key order: red, then green, then
+                // blue. That order is our choice: it decides which of
+                // colours at one distance a colour is merged into (the
+                // lowest key of the first cell), and the search along
+                // rows (TieBefore) keeps the same.
+                const int red0 = r << shift_[1], green0 = g << shift_[0], blue0 = b << shift_[2];
+                for (int red = red0; red < red0 + (1 << shift_[1]); ++red) {
+                    const uint32_t dRed = 4 * Square(red - own[1]);
+                    for (int green = green0; green < green0 + (1 << shift_[0]); ++green) {
+                        const uint32_t dRow = dRed + 16 * Square(green - own[0]);
+                        if (dRow + db >= bestDistance) continue;
+                        for (uint64_t blues = CellBlues(red, green, b); blues; blues &= blues - 1) {
+                            const int blue = blue0 + std::countr_zero(blues);
+                            const uint32_t k = uint32_t(blue) | uint32_t(green) << 8 | uint32_t(red) << 16;
+                            const uint32_t d = dRow + Square(blue - own[2]);
+                            if (d < bestDistance && k != key) bestDistance = d, best = k;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Whether cell `c` holds a live colour other than `key`.
+bool Grid::CellHoldsOther(const int c[3], uint32_t key) const {
+    const int red = c[1] << shift_[1], green = c[0] << shift_[0];
+    for (int dr = 0; dr < 1 << shift_[1]; ++dr) {
+        for (int dg = 0; dg < 1 << shift_[0]; ++dg) {
+            uint64_t blues = CellBlues(red + dr, green + dg, c[2]);
+            if (Red(key) == red + dr && Green(key) == green + dg)
+                blues &= ~(uint64_t(1) << (Blue(key) - (c[2] << shift_[2])));
+            if (blues) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace reduce

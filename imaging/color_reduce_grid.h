@@ -1,0 +1,144 @@
+// The merge's live colours and the grid of colour cells over them: which
+// colours are left, where they lie, and the search for a colour's nearest
+// live colour. The grid's upkeep and the search over its cells are in
+// color_reduce_grid.cpp, the search along rows of the colour space in
+// color_reduce_row_search.cpp.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/color_reduce_state.h"
+
+namespace reduce {
+
+// Grid resolution for a node count.
+inline int GridBitsFor(size_t nodes) { return nodes <= 2048 ? 6 : nodes <= 8192 ? 7 : 8; }
+
+// An inclusive box of cells along green, red and blue; empty when lo > hi.
+struct CellBox {
+    int lo[3] = {1, 1, 1};
+    int hi[3] = {0, 0, 0};
+};
+
+// Bits lo .. hi (inclusive, 0 .. 63) of a row's word of occupied cells.
+inline uint64_t CellRange(int lo, int hi) { return (~uint64_t(0) >> (63 - hi)) & (~uint64_t(0) << lo); }
+
+// A row of the colour space along blue, as green and red apart from a
+// colour's own, with the least distance its colours can have.
+struct RowOffset {
+    int8_t green;
+    int8_t red;
+    uint16_t distance;
+};
+
+constexpr uint32_t kNoKey = UINT32_MAX;
+
+inline uint32_t Square(int d) { return uint32_t(d * d); }
+
+// The live colours and the grid of colour cells over them. The live colours
+// are a bitmap of the colour space, bit k for key k, so that a row of 256
+// blues of one green and red is 4 words. The grid divides the space into
+// cells along green, red and blue (a green cell w wide, a red one 2w and a
+// blue one 4w); one word per row of cells along blue has a bit set for each
+// cell that holds a live colour, so that a search passes over empty cells a
+// row at a time. One byte per row of the colour space has a bit set for each
+// 32 blues that hold a live colour, so that the search along rows passes
+// over empty rows without reading them.
+class Grid {
+public:
+    // `live` starts as a copy of the used colours; the used colours and
+    // their rank stay as they are, to find the node of a colour. `blocks`
+    // holds a byte per row of the colour space, all 0.
+    Grid(EngineState& e, uint64_t* live, uint64_t* occupied, uint8_t* blocks);
+
+    // Sets the grid's resolution and marks the cells of the live colours.
+    void SetResolution(int bits);
+
+    // Row words the occupancy needs at a resolution.
+    static size_t RowWordsFor(int bits) { return size_t(1) << (2 * bits - 1); }
+    size_t RowWords() const { return RowWordsFor(bits_); }
+
+    // Finds the nearest other live colour of node `index`, of colour `key`:
+    // its `nearest` and `distance`. No live colour lies nearer than `least`.
+    void FindNearest(uint32_t index, uint32_t key, uint32_t least = 0) const;
+
+    // Finds the nearest of node `index` again after its nearest went:
+    // colours only ever leave, so none lies nearer than that one did.
+    void FindNearestAgain(uint32_t index, uint32_t key) const {
+        const NodeState& node = nodes_[index];
+        FindNearest(index, key, node.nearest == NodeState::kNone ? 0 : node.distance);
+    }
+
+    // The node of colour `key` is merged away: the colour leaves the live
+    // colours.
+    void Remove(uint32_t key) const;
+
+    // Whether a colour is live (not merged away).
+    bool Live(uint32_t key) const { return live_[key >> 6] >> (key & 63) & 1; }
+
+    // Fetches what finding the node of colour `key` reads (nothing for no
+    // colour).
+    void FetchNodeOf(uint32_t key) const {
+        if (key >= kColorSpace) return;
+        __builtin_prefetch(&e_->usedBits.data[key >> 6]);
+        __builtin_prefetch(&e_->rank.data[key >> 6]);
+    }
+
+    // The node of a live colour.
+    uint32_t NodeOf(uint32_t key) const { return uint32_t(FindNode(*e_, key)); }
+
+private:
+    size_t RowIndex(int g, int r) const { return size_t(g) * size_t(dims_[1]) + size_t(r); }
+    size_t CellIndex(int g, int r, int b) const { return RowIndex(g, r) * size_t(dims_[2]) + size_t(b); }
+    void CellOf(uint32_t key, int c[3]) const {
+        c[0] = Green(key) >> shift_[0];
+        c[1] = Red(key) >> shift_[1];
+        c[2] = Blue(key) >> shift_[2];
+    }
+    CellBox Cube(const int c[3], int half) const {
+        CellBox box;
+        for (int a = 0; a < 3; ++a) {
+            box.lo[a] = std::max(c[a] - half, 0);
+            box.hi[a] = std::min(c[a] + half, dims_[a] - 1);
+        }
+        return box;
+    }
+
+    // The search over the cells (color_reduce_grid.cpp).
+    int FirstCube(const int c[3], uint32_t key) const;
+    static int CellsAway(uint64_t cells, int b);
+    // The live bits of the blues of cell column `b` in the row of `red` and
+    // `green`, lowest blue in bit 0.
+    uint64_t CellBlues(int red, int green, int b) const {
+        const int blue = b << shift_[2];
+        const uint64_t mask = (uint64_t(1) << (1 << shift_[2])) - 1;
+        return live_[(size_t(red) << 10 | size_t(green) << 2) + size_t(blue >> 6)] >> (blue & 63) & mask;
+    }
+    void Scan(const CellBox& box, const CellBox& inner, uint32_t key, uint32_t& best, uint32_t& bestDistance) const;
+    bool CellHoldsOther(const int c[3], uint32_t key) const;
+
+    // The search along rows (color_reduce_row_search.cpp).
+    void SetRowReach();
+    bool FindNearBy(uint32_t key, uint32_t& best, uint32_t& bestDistance) const;
+    bool OutsideNextCells(const int own[3], uint32_t k) const;
+    bool NextCellsHoldOther(const int own[3], uint32_t key) const;
+    bool TieBefore(const int own[3], uint32_t a, uint32_t b) const;
+
+    EngineState* e_;
+    uint64_t* live_;
+    uint64_t* occupied_;
+    uint8_t* blocks_;
+    const uint32_t* keys_;
+    NodeState* nodes_;
+    size_t nodeCount_;
+    int bits_ = 0;
+    int dims_[3] = {};
+    int shift_[3] = {};
+    uint32_t rowReach_ = 0;
+    int rowCount_ = 0;
+    RowOffset rows_[17 * 33];
+};
+
+}  // namespace reduce
