@@ -10,11 +10,33 @@
 
 namespace reduce {
 
-Grid::Grid(EngineState& e, uint64_t* live, uint64_t* occupied, uint8_t* blocks)
-    : e_(&e), live_(live), occupied_(occupied), blocks_(blocks), keys_(e.nodeKeys.data), nodes_(e.nodes.data),
-      nodeCount_(e.nodeCount) {
-    std::copy_n(e.usedBits.data, kColorSpace / 64, live_);
+Grid::Grid(EngineState& e) : e_(&e), keys_(e.nodeKeys.data), nodes_(e.nodes.data), nodeCount_(e.nodeCount) {}
+
+bool Grid::Allocate() {
+    const int bits = GridBitsFor(nodeCount_);
+    const size_t listed = std::min(nodeCount_, kListedColours);
+    if (!liveBlock_.Allocate(kColorSpace / 64) || !blocksBlock_.Allocate(kColorSpace / 256) ||
+        !occupiedBlock_.Allocate(RowWordsFor(bits)) ||
+        !listsBlock_.Allocate(ListedCellsFor(std::min(bits, 7))) || !listedBlock_.Allocate(listed) ||
+        !listOrder_.Allocate(listed))
+        return false;
+    live_ = liveBlock_.data;
+    occupied_ = occupiedBlock_.data;
+    blocks_ = blocksBlock_.data;
+    lists_ = listsBlock_.data;
+    listed_ = listedBlock_.data;
+    std::copy_n(e_->usedBits.data, kColorSpace / 64, live_);
     for (size_t i = 0; i < nodeCount_; ++i) blocks_[keys_[i] >> 8] |= uint8_t(1 << (Blue(keys_[i]) >> 5));
+    return true;
+}
+
+void Grid::Release() {
+    liveBlock_.Release();
+    blocksBlock_.Release();
+    occupiedBlock_.Release();
+    listsBlock_.Release();
+    listedBlock_.Release();
+    listOrder_.Release();
 }
 
 void Grid::SetResolution(int bits) {
@@ -27,12 +49,28 @@ void Grid::SetResolution(int bits) {
     shift_[1] = 9 - bits_;
     shift_[2] = 10 - bits_;
     SetRowReach();
-    std::fill_n(occupied_, RowWords(), uint64_t(0));
+    // Blocks used before are cleared; fresh ones are left untouched, so
+    // that only the pages of occupied cells are ever had. The lists of
+    // cells are read only where a cell is occupied, and set there.
+    if (!fresh_) std::fill_n(occupied_, RowWordsFor(bits_), uint64_t(0));
+    fresh_ = false;
+    size_t listed = 0;
+    uint64_t* order = listOrder_.data;
     for (size_t i = 0; i < nodeCount_; ++i) {
         if (nodes_[i].Merged()) continue;
         int c[3];
         CellOf(keys_[i], c);
         occupied_[RowIndex(c[0], c[1])] |= uint64_t(1) << c[2];
+        if (bits_ <= 7) order[listed++] = uint64_t(CellIndex(c[0], c[1], c[2])) << 24 | keys_[i];
+    }
+    if (bits_ > 7) return;
+    // The live colours by cell, in key order in each.
+    std::sort(order, order + listed);
+    for (size_t i = 0; i < listed; ++i) {
+        const size_t cell = size_t(order[i] >> 24);
+        listed_[i] = uint32_t(order[i] & 0xFFFFFF);
+        if (i == 0 || size_t(order[i - 1] >> 24) != cell) lists_[cell] = CellList{uint16_t(i), 0};
+        ++lists_[cell].count;
     }
 }
 
@@ -74,7 +112,17 @@ void Grid::Remove(uint32_t key) const {
     if (!(live_[key >> 6] >> (key & 32) & 0xFFFFFFFFu)) blocks_[key >> 8] &= uint8_t(~(1 << (Blue(key) >> 5)));
     int c[3];
     CellOf(key, c);
-    if (!CellHoldsOther(c, key)) occupied_[RowIndex(c[0], c[1])] &= ~(uint64_t(1) << c[2]);
+    if (bits_ <= 7) {
+        // Out of its cell's list, which stays in key order.
+        CellList& list = lists_[CellIndex(c[0], c[1], c[2])];
+        uint32_t* const end = listed_ + list.start + list.count;
+        uint32_t* const at = std::find(listed_ + list.start, end, key);
+        std::copy(at + 1, end, at);
+        if (--list.count) return;
+    } else if (CellHoldsOther(c, key)) {
+        return;
+    }
+    occupied_[RowIndex(c[0], c[1])] &= ~(uint64_t(1) << c[2]);
 }
 
 // The half of the first cube of cells around cell `c` (1 for the cells
@@ -121,18 +169,32 @@ void Grid::Scan(const CellBox& box, const CellBox& inner, uint32_t key, uint32_t
         int lo = cell << shift_[axis], hi = lo + (1 << shift_[axis]) - 1;
         return Square(own[axis] < lo ? lo - own[axis] : own[axis] > hi ? own[axis] - hi : 0);
     };
-    for (int g = box.lo[0]; g <= box.hi[0]; ++g) {
+    // The cells along an axis whose colours can lie less than `room` apart
+    // from the colour's along it (weighed by `weight`), within the box.
+    auto span = [&](int axis, uint32_t room, uint32_t weight, int& lo, int& hi) {
+        const int reach = room == 0 ? -1 : int(std::sqrt(double((room - 1) / weight)));
+        lo = std::max(box.lo[axis], (own[axis] - reach) >> shift_[axis]);
+        hi = std::min(box.hi[axis], std::min(own[axis] + reach, 255) >> shift_[axis]);
+    };
+    const uint64_t boxBlues = CellRange(box.lo[2], box.hi[2]);
+    const uint64_t innerBlues = inner.lo[2] <= inner.hi[2] ? CellRange(inner.lo[2], inner.hi[2]) : 0;
+    int gLo, gHi;
+    span(0, bestDistance, 16, gLo, gHi);
+    for (int g = gLo; g <= gHi; ++g) {
         uint32_t dg = 16 * gap(0, g);
         if (dg >= bestDistance) continue;
-        bool gInside = g >= inner.lo[0] && g <= inner.hi[0];
-        for (int r = box.lo[1]; r <= box.hi[1]; ++r) {
-            uint32_t dr = dg + 4 * gap(1, r);
-            if (dr >= bestDistance) continue;
-            bool rowInside = gInside && r >= inner.lo[1] && r <= inner.hi[1];
+        const bool gInside = g >= inner.lo[0] && g <= inner.hi[0];
+        const uint64_t* const rows = occupied_ + RowIndex(g, 0);
+        int rLo, rHi;
+        span(1, bestDistance - dg, 4, rLo, rHi);
+        for (int r = rLo; r <= rHi; ++r) {
             // The occupied cells of the row in the box and outside
             // `inner`, in increasing blue.
-            uint64_t cells = occupied_[RowIndex(g, r)] & CellRange(box.lo[2], box.hi[2]);
-            if (rowInside && inner.lo[2] <= inner.hi[2]) cells &= ~CellRange(inner.lo[2], inner.hi[2]);
+            uint64_t cells = rows[r] & boxBlues;
+            if (!cells) continue;
+            const uint32_t dr = dg + 4 * gap(1, r);
+            if (dr >= bestDistance) continue;
+            if (gInside && r >= inner.lo[1] && r <= inner.hi[1]) cells &= ~innerBlues;
             for (; cells; cells &= cells - 1) {
                 const int b = std::countr_zero(cells);
                 const uint32_t db = gap(2, b);
@@ -142,6 +204,14 @@ void Grid::Scan(const CellBox& box, const CellBox& inner, uint32_t key, uint32_t
                 // colours at one distance a colour is merged into (the
                 // lowest key of the first cell), and the search along
                 // rows (TieBefore) keeps the same.
+                if (bits_ <= 7) {
+                    const CellList& list = lists_[CellIndex(g, r, b)];
+                    for (const uint32_t* k = listed_ + list.start; k != listed_ + list.start + list.count; ++k) {
+                        const uint32_t d = ColorDistance(*k, key);
+                        if (d < bestDistance && *k != key) bestDistance = d, best = *k;
+                    }
+                    continue;
+                }
                 const int red0 = r << shift_[1], green0 = g << shift_[0], blue0 = b << shift_[2];
                 for (int red = red0; red < red0 + (1 << shift_[1]); ++red) {
                     const uint32_t dRed = 4 * Square(red - own[1]);
@@ -163,6 +233,7 @@ void Grid::Scan(const CellBox& box, const CellBox& inner, uint32_t key, uint32_t
 
 // Whether cell `c` holds a live colour other than `key`.
 bool Grid::CellHoldsOther(const int c[3], uint32_t key) const {
+    if (bits_ <= 7) return lists_[CellIndex(c[0], c[1], c[2])].count > 1;
     const int red = c[1] << shift_[1], green = c[0] << shift_[0];
     for (int dr = 0; dr < 1 << shift_[1]; ++dr) {
         for (int dg = 0; dg < 1 << shift_[0]; ++dg) {

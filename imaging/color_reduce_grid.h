@@ -43,22 +43,27 @@ inline uint32_t Square(int d) { return uint32_t(d * d); }
 // cells along green, red and blue (a green cell w wide, a red one 2w and a
 // blue one 4w); one word per row of cells along blue has a bit set for each
 // cell that holds a live colour, so that a search passes over empty cells a
-// row at a time. One byte per row of the colour space has a bit set for each
-// 32 blues that hold a live colour, so that the search along rows passes
-// over empty rows without reading them.
+// row at a time. At the two coarser resolutions each cell also keeps its
+// live colours in key order in a list, so that a search reads a cell's few
+// colours without reading its 8 or 32 rows of the bitmap, and a colour
+// leaving tells at once whether its cell is empty. One byte per row of the
+// colour space has a bit set for each 32 blues that hold a live colour, so
+// that the search along rows passes over empty rows without reading them.
 class Grid {
 public:
-    // `live` starts as a copy of the used colours; the used colours and
-    // their rank stay as they are, to find the node of a colour. `blocks`
-    // holds a byte per row of the colour space, all 0.
-    Grid(EngineState& e, uint64_t* live, uint64_t* occupied, uint8_t* blocks);
+    // The live colours start as the used colours; the used colours and
+    // their rank stay as they are, to find the node of a colour.
+    explicit Grid(EngineState& e);
+
+    // Takes the room for the live colours, the grid at the resolution of
+    // the node count and the lists of the coarser ones; false when memory
+    // is short.
+    bool Allocate();
+    // Gives the room back (the grid is then no more used).
+    void Release();
 
     // Sets the grid's resolution and marks the cells of the live colours.
     void SetResolution(int bits);
-
-    // Row words the occupancy needs at a resolution.
-    static size_t RowWordsFor(int bits) { return size_t(1) << (2 * bits - 1); }
-    size_t RowWords() const { return RowWordsFor(bits_); }
 
     // Finds the nearest other live colour of node `index`, of colour `key`:
     // its `nearest` and `distance`. No live colour lies nearer than `least`.
@@ -92,6 +97,13 @@ public:
 private:
     size_t RowIndex(int g, int r) const { return size_t(g) * size_t(dims_[1]) + size_t(r); }
     size_t CellIndex(int g, int r, int b) const { return RowIndex(g, r) * size_t(dims_[2]) + size_t(b); }
+    // Row words of the occupancy and cells with lists (none at 8) at a
+    // resolution.
+    static size_t RowWordsFor(int bits) { return size_t(1) << (2 * bits - 1); }
+    static size_t ListedCellsFor(int bits) { return bits <= 7 ? size_t(1) << (3 * bits - 3) : 0; }
+    // The most colours the lists hold: the grid has lists from 8192 live
+    // colours down.
+    static constexpr size_t kListedColours = 8192;
     void CellOf(uint32_t key, int c[3]) const {
         c[0] = Green(key) >> shift_[0];
         c[1] = Red(key) >> shift_[1];
@@ -117,6 +129,7 @@ private:
         return live_[(size_t(red) << 10 | size_t(green) << 2) + size_t(blue >> 6)] >> (blue & 63) & mask;
     }
     void Scan(const CellBox& box, const CellBox& inner, uint32_t key, uint32_t& best, uint32_t& bestDistance) const;
+    // Whether cell `c`, which holds live colour `key`, holds another.
     bool CellHoldsOther(const int c[3], uint32_t key) const;
 
     // The search along rows (color_reduce_row_search.cpp).
@@ -126,10 +139,23 @@ private:
     bool NextCellsHoldOther(const int own[3], uint32_t key) const;
     bool TieBefore(const int own[3], uint32_t a, uint32_t b) const;
 
+    // Where the live colours of a cell stand in `listed_`.
+    struct CellList {
+        uint16_t start;
+        uint16_t count;
+    };
+
     EngineState* e_;
-    uint64_t* live_;
-    uint64_t* occupied_;
-    uint8_t* blocks_;
+    EngineBlock<uint64_t> liveBlock_, occupiedBlock_, listOrder_;
+    EngineBlock<uint8_t> blocksBlock_;
+    EngineBlock<CellList> listsBlock_;
+    EngineBlock<uint32_t> listedBlock_;
+    uint64_t* live_ = nullptr;
+    uint64_t* occupied_ = nullptr;
+    uint8_t* blocks_ = nullptr;
+    CellList* lists_ = nullptr;
+    uint32_t* listed_ = nullptr;
+    bool fresh_ = true;  // the blocks are as taken, all 0
     const uint32_t* keys_;
     NodeState* nodes_;
     size_t nodeCount_;

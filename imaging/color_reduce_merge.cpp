@@ -28,15 +28,10 @@ bool MergeNodes() {
     const uint32_t* keys = e.nodeKeys.data;
 
     const int firstBits = GridBitsFor(n);
-    EngineBlock<uint64_t> live, occupied;
-    EngineBlock<uint8_t> blocks;
     EngineBlock<CostEntry> sorted, spare;
     EngineBlock<NodeKey> run, comingUp, comingUpSpare;
-    if (!live.Allocate(kColorSpace / 64) || !blocks.Allocate(kColorSpace / 256) ||
-        !occupied.Allocate(Grid::RowWordsFor(firstBits)) ||
-        !sorted.Allocate(n) || !spare.Allocate(n))
-        return false;
-    Grid grid(e, live.data, occupied.data, blocks.data);
+    Grid grid(e);
+    if (!grid.Allocate() || !sorted.Allocate(n) || !spare.Allocate(n)) return false;
     grid.SetResolution(firstBits);
     for (size_t i = 0; i < n; ++i) grid.FindNearest(uint32_t(i), keys[i]);
 
@@ -121,9 +116,7 @@ bool MergeNodes() {
     run.Release();
     comingUp.Release();
     comingUpSpare.Release();
-    occupied.Release();
-    live.Release();
-    blocks.Release();
+    grid.Release();
 
     // The survivors, costliest first (equal costs by increasing key), take
     // the palette indices 0 .. target - 1.
