@@ -25,7 +25,9 @@ bool Grid::Allocate() {
     blocks_ = blocksBlock_.data;
     lists_ = listsBlock_.data;
     listed_ = listedBlock_.data;
-    std::copy_n(e_->usedBits.data, kColorSpace / 64, live_);
+    for (size_t group = 0; group < kUsedGroups; ++group)
+        if (GroupUsed(*e_, group))
+            std::copy_n(e_->usedBits.data + group * 64, 64, live_ + group * 64);
     for (size_t i = 0; i < nodeCount_; ++i) blocks_[keys_[i] >> 8] |= uint8_t(1 << (Blue(keys_[i]) >> 5));
     return true;
 }
