@@ -15,7 +15,7 @@ Grid::Grid(EngineState& e) : e_(&e), keys_(e.nodeKeys.data), nodes_(e.nodes.data
 bool Grid::Allocate() {
     const int bits = GridBitsFor(nodeCount_);
     const size_t listed = std::min(nodeCount_, kListedColours);
-    if (!liveBlock_.Allocate(kColorSpace / 64) || !blocksBlock_.Allocate(kColorSpace / 256) ||
+    if (!liveBlock_.Allocate(kColorSpace / 64) || !blocksBlock_.Allocate(kBlockBytes) ||
         !occupiedBlock_.Allocate(RowWordsFor(bits)) ||
         !listsBlock_.Allocate(ListedCellsFor(std::min(bits, 7))) || !listedBlock_.Allocate(listed) ||
         !listOrder_.Allocate(listed))
@@ -28,7 +28,8 @@ bool Grid::Allocate() {
     for (size_t group = 0; group < kUsedGroups; ++group)
         if (GroupUsed(*e_, group))
             std::copy_n(e_->usedBits.data + group * 64, 64, live_ + group * 64);
-    for (size_t i = 0; i < nodeCount_; ++i) blocks_[keys_[i] >> 8] |= uint8_t(1 << (Blue(keys_[i]) >> 5));
+    for (size_t i = 0; i < nodeCount_; ++i)
+        blocks_[BlockIndex(Green(keys_[i]), Red(keys_[i]))] |= uint8_t(1 << (Blue(keys_[i]) >> 5));
     return true;
 }
 
@@ -111,7 +112,8 @@ void Grid::FindNearest(uint32_t index, uint32_t key, uint32_t least) const {
 
 void Grid::Remove(uint32_t key) const {
     live_[key >> 6] &= ~(uint64_t(1) << (key & 63));
-    if (!(live_[key >> 6] >> (key & 32) & 0xFFFFFFFFu)) blocks_[key >> 8] &= uint8_t(~(1 << (Blue(key) >> 5)));
+    if (!(live_[key >> 6] >> (key & 32) & 0xFFFFFFFFu))
+        blocks_[BlockIndex(Green(key), Red(key))] &= uint8_t(~(1 << (Blue(key) >> 5)));
     int c[3];
     CellOf(key, c);
     if (bits_ <= 7) {
@@ -236,16 +238,12 @@ void Grid::Scan(const CellBox& box, const CellBox& inner, uint32_t key, uint32_t
 // Whether cell `c` holds a live colour other than `key`.
 bool Grid::CellHoldsOther(const int c[3], uint32_t key) const {
     if (bits_ <= 7) return lists_[CellIndex(c[0], c[1], c[2])].count > 1;
-    const int red = c[1] << shift_[1], green = c[0] << shift_[0];
-    for (int dr = 0; dr < 1 << shift_[1]; ++dr) {
-        for (int dg = 0; dg < 1 << shift_[0]; ++dg) {
-            uint64_t blues = CellBlues(red + dr, green + dg, c[2]);
-            if (Red(key) == red + dr && Green(key) == green + dg)
-                blues &= ~(uint64_t(1) << (Blue(key) - (c[2] << shift_[2])));
-            if (blues) return true;
-        }
-    }
-    return false;
+    // At resolution 8 a cell is one green, two reds and four blues: the
+    // four bits of each of its two rows, but the key's.
+    const int red = c[1] << 1, blue = c[2] << 2;
+    const uint64_t* const row = live_ + (size_t(red) << 10 | size_t(c[0]) << 2) + size_t(blue >> 6);
+    const uint64_t blues = (row[0] >> (blue & 63) & 0xF) | (row[1024] >> (blue & 63) & 0xF) << 4;
+    return (blues & ~(uint64_t(1) << ((Red(key) - red) * 4 + Blue(key) - blue))) != 0;
 }
 
 }  // namespace reduce

@@ -31,6 +31,7 @@ struct RowOffset {
     int8_t green;
     int8_t red;
     uint16_t distance;
+    int32_t block;  // the row's place in the blocks apart from the colour's
 };
 
 constexpr uint32_t kNoKey = UINT32_MAX;
@@ -48,7 +49,10 @@ inline uint32_t Square(int d) { return uint32_t(d * d); }
 // colours without reading its 8 or 32 rows of the bitmap, and a colour
 // leaving tells at once whether its cell is empty. One byte per row of the
 // colour space has a bit set for each 32 blues that hold a live colour, so
-// that the search along rows passes over empty rows without reading them.
+// that the search along rows passes over empty rows without reading them;
+// the bytes have a margin of empty rows around, as wide as the search along
+// rows reaches, so that it looks at a row near the edge without asking
+// whether the row exists.
 class Grid {
 public:
     // The live colours start as the used colours; the used colours and
@@ -104,6 +108,10 @@ private:
     // The most colours the lists hold: the grid has lists from 8192 live
     // colours down.
     static constexpr size_t kListedColours = 8192;
+    // The bytes of the rows: margins of 8 greens and 16 reds.
+    static constexpr int kBlockGreens = 256 + 2 * 8;
+    static constexpr size_t kBlockBytes = size_t(kBlockGreens) * (256 + 2 * 16);
+    static size_t BlockIndex(int green, int red) { return size_t(red + 16) * kBlockGreens + size_t(green + 8); }
     void CellOf(uint32_t key, int c[3]) const {
         c[0] = Green(key) >> shift_[0];
         c[1] = Red(key) >> shift_[1];
@@ -129,7 +137,8 @@ private:
         return live_[(size_t(red) << 10 | size_t(green) << 2) + size_t(blue >> 6)] >> (blue & 63) & mask;
     }
     void Scan(const CellBox& box, const CellBox& inner, uint32_t key, uint32_t& best, uint32_t& bestDistance) const;
-    // Whether cell `c`, which holds live colour `key`, holds another.
+    // Whether cell `c`, the cell of colour `key`, holds a live colour other
+    // than `key`.
     bool CellHoldsOther(const int c[3], uint32_t key) const;
 
     // The search along rows (color_reduce_row_search.cpp).

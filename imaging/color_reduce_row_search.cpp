@@ -35,7 +35,8 @@ void Grid::SetRowReach() {
     for (int g = -8; g <= 8; ++g)
         for (int r = -16; r <= 16; ++r)
             if (uint32_t d = uint32_t(16 * g * g + 4 * r * r); d <= rowReach_)
-                rows_[rowCount_++] = RowOffset{int8_t(g), int8_t(r), uint16_t(d)};
+                rows_[rowCount_++] =
+                    RowOffset{int8_t(g), int8_t(r), uint16_t(d), int32_t(BlockIndex(g, r)) - int32_t(BlockIndex(0, 0))};
     std::sort(rows_, rows_ + rowCount_,
               [](const RowOffset& a, const RowOffset& b) { return a.distance < b.distance; });
 }
@@ -69,12 +70,12 @@ bool Grid::FindNearBy(uint32_t key, uint32_t& best, uint32_t& bestDistance) cons
     // The blocks of 32 blues that the rows' blues within 32 of the
     // colour's lie in.
     const uint8_t near = uint8_t((2 << (std::min(b + 31, 255) >> 5)) - (1 << (std::max(b - 32, 0) >> 5)));
+    const uint8_t* const around = blocks_ + BlockIndex(g, r);
     for (int i = 0; i < rowCount_; ++i) {
         const RowOffset& o = rows_[i];
         if (o.distance > limit) break;
+        if (!(around[o.block] & near)) continue;  // no colour near in the row, or no row
         const int gg = g + o.green, rr = r + o.red;
-        if (unsigned(gg) > 255 || unsigned(rr) > 255) continue;
-        if (!(blocks_[size_t(rr) << 8 | size_t(gg)] & near)) continue;  // no colour near in the row
         // Bit 32 is the colour's own blue. The row's nearest colour,
         // without branches: a side with none (and the own blue where
         // there is none, or in the colour's own row) lies 32 blues away,
