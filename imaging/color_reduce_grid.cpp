@@ -77,58 +77,6 @@ void Grid::SetResolution(int bits) {
     }
 }
 
-void Grid::FindNearest(uint32_t index, uint32_t key, uint32_t least) const {
-    uint32_t best = kNoKey;
-    uint32_t bestDistance = kNoDistance;
-    if (least <= 1 && Blue(key) > 0 && Live(key - 1)) {
-        // Nothing is nearer than the next blue, the one below first.
-        best = key - 1, bestDistance = 1;
-    } else if (least <= 1 && Blue(key) < 255 && Live(key + 1)) {
-        best = key + 1, bestDistance = 1;
-    } else if (least > rowReach_ || !FindNearBy(key, best, bestDistance)) {
-        // The cubes of cells around the colour's own, ever larger: the
-        // nearest colour of the first that holds any, then of the cells
-        // around it that could hold a nearer one. The first is found
-        // from the rows of cells, and searched outside the one before.
-        int c[3];
-        CellOf(key, c);
-        const int half = FirstCube(c, key);
-        if (half > 0) {
-            const CellBox cube = Cube(c, half);
-            Scan(cube, half > 1 ? Cube(c, half - 1) : CellBox{}, key, best, bestDistance);
-            if (best != kNoKey) {
-                uint64_t reach = uint64_t(half) << shift_[0];
-                if (16 * reach * reach < bestDistance) {
-                    int far = int(uint32_t(std::sqrt(double(bestDistance / 16))) >> shift_[0]) + 1;
-                    if (far > half) Scan(Cube(c, far), cube, key, best, bestDistance);
-                }
-            }
-        }
-    }
-    NodeState& node = nodes_[index];
-    node.nearest = best != kNoKey ? best : NodeState::kNone;
-    node.distance = best != kNoKey ? bestDistance : kNoDistance;
-}
-
-void Grid::Remove(uint32_t key) const {
-    live_[key >> 6] &= ~(uint64_t(1) << (key & 63));
-    if (!(live_[key >> 6] >> (key & 32) & 0xFFFFFFFFu))
-        blocks_[BlockIndex(Green(key), Red(key))] &= uint8_t(~(1 << (Blue(key) >> 5)));
-    int c[3];
-    CellOf(key, c);
-    if (bits_ <= 7) {
-        // Out of its cell's list, which stays in key order.
-        CellList& list = lists_[CellIndex(c[0], c[1], c[2])];
-        uint32_t* const end = listed_ + list.start + list.count;
-        uint32_t* const at = std::find(listed_ + list.start, end, key);
-        std::copy(at + 1, end, at);
-        if (--list.count) return;
-    } else if (CellHoldsOther(c, key)) {
-        return;
-    }
-    occupied_[RowIndex(c[0], c[1])] &= ~(uint64_t(1) << c[2]);
-}
-
 // The half of the first cube of cells around cell `c` (1 for the cells
 // next to it) that holds a live colour other than `key`; 0 when none
 // does. A cell lies in the cubes of halves from the greatest of its
@@ -151,15 +99,6 @@ int Grid::FirstCube(const int c[3], uint32_t key) const {
         }
     }
     return first == INT32_MAX ? 0 : std::max(first, 1);
-}
-
-// How many cells from cell `b` the occupied cell of `cells` nearest it
-// lies (`cells` not 0).
-int Grid::CellsAway(uint64_t cells, int b) {
-    const uint64_t below = cells & CellRange(0, b), above = cells >> b;
-    const int down = below ? b - (63 - std::countl_zero(below)) : 64;
-    const int up = above ? std::countr_zero(above) : 64;
-    return std::min(down, up);
 }
 
 // Looks at every live colour of the cells of `box` that lie outside
@@ -233,17 +172,6 @@ void Grid::Scan(const CellBox& box, const CellBox& inner, uint32_t key, uint32_t
             }
         }
     }
-}
-
-// Whether cell `c` holds a live colour other than `key`.
-bool Grid::CellHoldsOther(const int c[3], uint32_t key) const {
-    if (bits_ <= 7) return lists_[CellIndex(c[0], c[1], c[2])].count > 1;
-    // At resolution 8 a cell is one green, two reds and four blues: the
-    // four bits of each of its two rows, but the key's.
-    const int red = c[1] << 1, blue = c[2] << 2;
-    const uint64_t* const row = live_ + (size_t(red) << 10 | size_t(c[0]) << 2) + size_t(blue >> 6);
-    const uint64_t blues = (row[0] >> (blue & 63) & 0xF) | (row[1024] >> (blue & 63) & 0xF) << 4;
-    return (blues & ~(uint64_t(1) << ((Red(key) - red) * 4 + Blue(key) - blue))) != 0;
 }
 
 }  // namespace reduce

@@ -104,13 +104,6 @@ bool Grid::FindNearBy(uint32_t key, uint32_t& best, uint32_t& bestDistance) cons
     return true;
 }
 
-// Whether colour `k` lies beyond the cells next to cell `own`.
-bool Grid::OutsideNextCells(const int own[3], uint32_t k) const {
-    int c[3];
-    CellOf(k, c);
-    return std::abs(c[0] - own[0]) > 1 || std::abs(c[1] - own[1]) > 1 || std::abs(c[2] - own[2]) > 1;
-}
-
 // Whether cell `own` and the cells next to it hold a live colour other
 // than `key`.
 bool Grid::NextCellsHoldOther(const int own[3], uint32_t key) const {
@@ -126,19 +119,6 @@ bool Grid::NextCellsHoldOther(const int own[3], uint32_t key) const {
         }
     }
     return false;
-}
-
-// Of two colours at one distance from a colour of cell `own`, whether
-// `a` comes first: one in the cells next to `own` before one beyond
-// them, then cell order, then key order.
-bool Grid::TieBefore(const int own[3], uint32_t a, uint32_t b) const {
-    const bool outA = OutsideNextCells(own, a), outB = OutsideNextCells(own, b);
-    if (outA != outB) return outB;
-    int ca[3], cb[3];
-    CellOf(a, ca);
-    CellOf(b, cb);
-    const size_t ia = CellIndex(ca[0], ca[1], ca[2]), ib = CellIndex(cb[0], cb[1], cb[2]);
-    return ia != ib ? ia < ib : a < b;
 }
 
 }  // namespace reduce
