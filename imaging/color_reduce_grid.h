@@ -92,11 +92,17 @@ public:
     bool Live(uint32_t key) const { return live_[key >> 6] >> (key & 63) & 1; }
 
     // Fetches what finding the node of colour `key` reads (nothing for no
-    // colour).
-    void FetchNodeOf(uint32_t key) const {
+    // colour). Like every function that only fetches, it is always inlined:
+    // a call of it, having no effect the compiler sees, would be dropped.
+    [[gnu::always_inline]] void FetchNodeOf(uint32_t key) const {
         if (key >= kColorSpace) return;
         __builtin_prefetch(&e_->usedBits.data[key >> 6]);
         __builtin_prefetch(&e_->rank.data[key >> 6]);
+    }
+
+    // Fetches the live bit of colour `key` (nothing for no colour).
+    [[gnu::always_inline]] void FetchLive(uint32_t key) const {
+        if (key < kColorSpace) __builtin_prefetch(&live_[key >> 6]);
     }
 
     // The node of a live colour.

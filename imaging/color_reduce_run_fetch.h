@@ -14,12 +14,21 @@ namespace reduce {
 // How many members apart the steps are.
 constexpr size_t kRunAhead = 8;
 
-// While member `k` of `run` is merged: three steps on, the member's node;
-// two steps on, what finding the node of its nearest colour reads; one step
-// on, that node.
-inline void FetchRunAhead(const NodeKey* run, size_t k, size_t runLength, const NodeState* nodes, const Grid& grid) {
-    if (k + 3 * kRunAhead < runLength) __builtin_prefetch(&nodes[run[k + 3 * kRunAhead].node]);
-    if (k + 2 * kRunAhead < runLength) grid.FetchNodeOf(nodes[run[k + 2 * kRunAhead].node].nearest);
+// While member `k` of `run` is merged: three steps on, the member's node
+// and its live bit, which leaving clears; two steps on, the live bit of its
+// nearest colour, which tells whether that one is still there, and what
+// finding the node of that colour reads; one step on, that node. Always
+// inlined: a call of a function that only fetches would be dropped.
+[[gnu::always_inline]] inline void FetchRunAhead(const NodeKey* run, size_t k, size_t runLength, const NodeState* nodes, const Grid& grid) {
+    if (k + 3 * kRunAhead < runLength) {
+        __builtin_prefetch(&nodes[run[k + 3 * kRunAhead].node]);
+        grid.FetchLive(run[k + 3 * kRunAhead].key);
+    }
+    if (k + 2 * kRunAhead < runLength) {
+        const uint32_t nearest = nodes[run[k + 2 * kRunAhead].node].nearest;
+        grid.FetchLive(nearest);
+        grid.FetchNodeOf(nearest);
+    }
     if (k + kRunAhead < runLength) {
         const uint32_t nearest = nodes[run[k + kRunAhead].node].nearest;
         if (nearest < NodeState::kNone) __builtin_prefetch(&nodes[grid.NodeOf(nearest)]);
