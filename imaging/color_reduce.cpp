@@ -21,7 +21,7 @@ uint32_t KeyOf(uint8_t blue, uint8_t green, uint8_t red) {
 // Marks colour `key` used.
 inline void MarkUsed(EngineState& e, uint32_t key) {
     e.usedBits[key >> 6] |= uint64_t(1) << (key & 63);
-    e.usedGroups[key >> 18] |= uint64_t(1) << (key >> 12 & 63);
+    e.usedGroups[key >> 12] = 1;
 }
 
 uint32_t SystemKey(int i) {
@@ -143,7 +143,7 @@ int32_t ReducerInit(int32_t width, int32_t height, int32_t colors, int32_t bitCo
         return 0;
     }
     e.groupsByPixel = e.pixelCount < kColorSpace / 64;
-    if (!e.groupsByPixel) std::fill(std::begin(e.usedGroups), std::end(e.usedGroups), ~uint64_t(0));
+    if (!e.groupsByPixel) std::fill(std::begin(e.usedGroups), std::end(e.usedGroups), uint8_t(1));
     e.stage = Stage::Collecting;
     return 1;
 }
@@ -329,7 +329,7 @@ void ReducerFree(void) {
     e.nodeKeys.Release();
     e.positions.Release();
     e.nodeCount = 0;
-    std::fill(std::begin(e.usedGroups), std::end(e.usedGroups), uint64_t(0));
+    std::fill(std::begin(e.usedGroups), std::end(e.usedGroups), uint8_t(0));
     e.stage = Stage::Idle;
     std::memset(e.reservedMap, 0, sizeof e.reservedMap);
     std::fill(std::begin(e.survivors), std::end(e.survivors), 0u);

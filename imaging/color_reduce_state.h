@@ -67,7 +67,8 @@ struct EngineBlock {
 };
 
 constexpr size_t kColorSpace = size_t(1) << 24;
-// The used colours' words in groups of 64 (4096 colours), a bit for each.
+// The used colours' words in groups of 64 (4096 colours), a byte for each
+// (a byte is written with no need to read it first).
 constexpr size_t kUsedGroups = kColorSpace / 64 / 64;
 
 enum class Stage { Idle, Collecting, Prepared, Merged };
@@ -88,7 +89,7 @@ struct EngineState {
     // reads and writes only those words, so that a picture of few pixels
     // never has the pages of the others. A picture of more pixels than
     // there are words marks them all at once instead of pixel by pixel.
-    uint64_t usedGroups[kUsedGroups / 64] = {};
+    uint8_t usedGroups[kUsedGroups] = {};
     bool groupsByPixel = false;
     EngineBlock<uint32_t> rank;       // set bits before each word of usedBits
     // The nodes, one per distinct colour, in increasing key order.
@@ -107,7 +108,7 @@ struct EngineState {
 EngineState& Engine();
 
 // Whether group `group` of the words of usedBits may hold a colour.
-inline bool GroupUsed(const EngineState& e, size_t group) { return e.usedGroups[group >> 6] >> (group & 63) & 1; }
+inline bool GroupUsed(const EngineState& e, size_t group) { return e.usedGroups[group] != 0; }
 
 inline int Red(uint32_t key) { return int((key >> 16) & 0xFF); }
 inline int Green(uint32_t key) { return int((key >> 8) & 0xFF); }
