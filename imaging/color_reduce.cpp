@@ -18,6 +18,12 @@ uint32_t KeyOf(uint8_t blue, uint8_t green, uint8_t red) {
     return uint32_t(blue) | uint32_t(green) << 8 | uint32_t(red) << 16;
 }
 
+// Marks colour `key` used.
+inline void MarkUsed(EngineState& e, uint32_t key) {
+    e.usedBits[key >> 6] |= uint64_t(1) << (key & 63);
+    e.usedGroups[key >> 12] = 1;
+}
+
 uint32_t SystemKey(int i) {
     return KeyOf(SystemColorTable[i].blue, SystemColorTable[i].green, SystemColorTable[i].red);
 }
@@ -136,6 +142,8 @@ int32_t ReducerInit(int32_t width, int32_t height, int32_t colors, int32_t bitCo
         ReducerFree();
         return 0;
     }
+    e.groupsByPixel = e.pixelCount < kColorSpace / 64;
+    if (!e.groupsByPixel) std::fill(std::begin(e.usedGroups), std::end(e.usedGroups), uint8_t(1));
     e.stage = Stage::Collecting;
     return 1;
 }
@@ -143,6 +151,10 @@ int32_t ReducerInit(int32_t width, int32_t height, int32_t colors, int32_t bitCo
 void ReducerCollectColors(const uint8_t* pixels, const PaletteEntry* palette) {
     EngineState& e = Engine();
     if (e.stage != Stage::Collecting || !ReadKeys(e, pixels, palette)) return;
+    if (e.groupsByPixel) {
+        for (size_t i = 0; i < e.pixelCount; ++i) MarkUsed(e, e.keys[i]);
+        return;
+    }
     uint64_t* bits = e.usedBits.data;
     for (size_t i = 0; i < e.pixelCount; ++i) {
         uint32_t k = e.keys[i];
@@ -153,10 +165,7 @@ void ReducerCollectColors(const uint8_t* pixels, const PaletteEntry* palette) {
 void ReducerMarkSystemColors(void) {
     EngineState& e = Engine();
     if (e.stage != Stage::Collecting) return;
-    for (int i = 0; i < REDUCE_RESERVED_COUNT; ++i) {
-        uint32_t k = SystemKey(i);
-        e.usedBits[k >> 6] |= uint64_t(1) << (k & 63);
-    }
+    for (int i = 0; i < REDUCE_RESERVED_COUNT; ++i) MarkUsed(e, SystemKey(i));
 }
 
 int32_t ReducerPrepareNodes(void) {
@@ -166,19 +175,26 @@ int32_t ReducerPrepareNodes(void) {
         ReducerFree();
         return 0;
     }
+    // The rank of a word no colour was marked in is never read.
     size_t n = 0;
-    for (size_t i = 0; i < e.usedBits.count; ++i) {
-        e.rank[i] = uint32_t(n);
-        if (e.usedBits[i]) n += size_t(CountBits(e.usedBits[i]));
+    for (size_t group = 0; group < kUsedGroups; ++group) {
+        if (!GroupUsed(e, group)) continue;
+        for (size_t i = group * 64; i < group * 64 + 64; ++i) {
+            e.rank[i] = uint32_t(n);
+            if (e.usedBits[i]) n += size_t(CountBits(e.usedBits[i]));
+        }
     }
     if (n == 0 || !e.nodes.Allocate(n) || !e.nodeKeys.Allocate(n) || !e.positions.Allocate(n)) {
         ReducerFree();
         return 0;
     }
     uint32_t* key = e.nodeKeys.data;
-    for (size_t i = 0; i < e.usedBits.count; ++i) {
-        for (uint64_t word = e.usedBits[i]; word; word &= word - 1)
-            *key++ = uint32_t(i * 64 + size_t(std::countr_zero(word)));
+    for (size_t group = 0; group < kUsedGroups; ++group) {
+        if (!GroupUsed(e, group)) continue;
+        for (size_t i = group * 64; i < group * 64 + 64; ++i) {
+            for (uint64_t word = e.usedBits[i]; word; word &= word - 1)
+                *key++ = uint32_t(i * 64 + size_t(std::countr_zero(word)));
+        }
     }
     e.nodeCount = n;
     if (size_t(e.target) > n) e.target = int32_t(n);
@@ -313,6 +329,7 @@ void ReducerFree(void) {
     e.nodeKeys.Release();
     e.positions.Release();
     e.nodeCount = 0;
+    std::fill(std::begin(e.usedGroups), std::end(e.usedGroups), uint8_t(0));
     e.stage = Stage::Idle;
     std::memset(e.reservedMap, 0, sizeof e.reservedMap);
     std::fill(std::begin(e.survivors), std::end(e.survivors), 0u);

@@ -1,6 +1,6 @@
 // The colour-reduction engine's state, shared by its two halves: collecting
 // and mapping pixels (color_reduce.cpp) and merging colours
-// (color_reduce_merge.cpp).
+// (color_reduce_merge.cpp and the pieces it names).
 #pragma once
 
 #include <cstddef>
@@ -67,6 +67,9 @@ struct EngineBlock {
 };
 
 constexpr size_t kColorSpace = size_t(1) << 24;
+// The used colours' words in groups of 64 (4096 colours), a byte for each
+// (a byte is written with no need to read it first).
+constexpr size_t kUsedGroups = kColorSpace / 64 / 64;
 
 enum class Stage { Idle, Collecting, Prepared, Merged };
 
@@ -82,6 +85,12 @@ struct EngineState {
 
     EngineBlock<uint32_t> keys;       // one key per pixel, top row first
     EngineBlock<uint64_t> usedBits;   // 2^24 bits: colour k occurs
+    // The groups of words of usedBits that may hold a colour: the engine
+    // reads and writes only those words, so that a picture of few pixels
+    // never has the pages of the others. A picture of more pixels than
+    // there are words marks them all at once instead of pixel by pixel.
+    uint8_t usedGroups[kUsedGroups] = {};
+    bool groupsByPixel = false;
     EngineBlock<uint32_t> rank;       // set bits before each word of usedBits
     // The nodes, one per distinct colour, in increasing key order.
     EngineBlock<uint32_t> nodeKeys;
@@ -97,6 +106,9 @@ struct EngineState {
 };
 
 EngineState& Engine();
+
+// Whether group `group` of the words of usedBits may hold a colour.
+inline bool GroupUsed(const EngineState& e, size_t group) { return e.usedGroups[group] != 0; }
 
 inline int Red(uint32_t key) { return int((key >> 16) & 0xFF); }
 inline int Green(uint32_t key) { return int((key >> 8) & 0xFF); }
