@@ -30,8 +30,9 @@ void Release(MemHandle& h) {
 int Width(const DibRect& r) { return r.right - r.left; }
 int Height(const DibRect& r) { return r.bottom - r.top; }
 
-// A block of mask bytes of `rect` (CopyMaskRect layout).
-MaskRectBits RectBits(const MemLockGuard& lock, const DibRect& rect) {
+}  // namespace
+
+MaskRectBits MaskBlockBits(const MemLockGuard& lock, const DibRect& rect) {
     MaskRectLayout layout = MaskRectLayoutOf(rect.left, rect.top, rect.right, rect.bottom);
     MaskRectBits bits;
     if (!lock || layout.rows == 0) return bits;
@@ -43,6 +44,8 @@ MaskRectBits RectBits(const MemLockGuard& lock, const DibRect& rect) {
     bits.height = Height(rect);
     return bits;
 }
+
+namespace {
 
 // The two byte tables of a paste mode (source copied, destination writable).
 struct ModeTables {
@@ -70,7 +73,7 @@ void ChangeFloatingMask(CPelmarkDoc& doc, int command) {
     const DibRect& r = doc.m_rcFloatMaskPixels;
     int w = Width(r), h = Height(r);
     MemLockGuard lock(doc.m_hFloatMask);
-    MaskRectBits bits = RectBits(lock, r);
+    MaskRectBits bits = MaskBlockBits(lock, r);
     if (!bits.data || w <= 0 || h <= 0) return;
     std::vector<uint8_t> old(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
@@ -168,6 +171,9 @@ bool FloatingBlitMask(const CPelmarkDoc& doc, DibMask* out) {
 void FreeFloating(CPelmarkDoc& doc) {
     Release(doc.m_hFloatImage);
     Release(doc.m_hFloatMask);
+    Release(doc.m_hLiftSource);
+    doc.m_rcLiftSource = {};
+    doc.m_Selection.firstMovePending = 0;
 }
 
 void InvertMask(CPelmarkDoc& doc) {
@@ -281,7 +287,7 @@ void TransformFloating(CPelmarkDoc& doc, const DibRect& source, const DibRect& d
         MemLockGuard from(sourceBlock);
         LockedMask to(doc, destinationBlock);
         if (!from || !to) return;
-        TransformMaskBits(g, RectBits(from, g.source), to.bits());
+        TransformMaskBits(g, MaskBlockBits(from, g.source), to.bits());
         return;
     }
     case 1: {
@@ -291,7 +297,7 @@ void TransformFloating(CPelmarkDoc& doc, const DibRect& source, const DibRect& d
         // The floating image may be wider than the rectangle (rows rounded
         // up to 4 pixels): only the rectangle's pixels count.
         s.width = std::min(s.width, Width(g.source));
-        MaskRectBits bits = RectBits(maskLock, doc.m_rcFloatMaskPixels);
+        MaskRectBits bits = MaskBlockBits(maskLock, doc.m_rcFloatMaskPixels);
         bool maskFits = bits.data && bits.width == Width(g.source) && bits.height == Height(g.source);
         TransformPixels(g, s, maskFits ? &bits : nullptr, d);
         return;

@@ -49,6 +49,10 @@ void ReleaseSelectionPattern();
 MemHandle CurrentLayerOf(const CPelmarkDoc& doc);
 
 struct LayerPixels;
+struct MaskRectBits;
+// The bits of a block of mask bytes of `rect` (CopyMaskRect layout, the
+// floating mask's), addressed from the rectangle's corner.
+MaskRectBits MaskBlockBits(const MemLockGuard& lock, const DibRect& rect);
 // The pixels of a locked layer buffer sized by its header rectangle (the
 // floating image), or of one of the image size; false when the block does
 // not hold them.
@@ -66,7 +70,7 @@ MemHandle GetFloatingMask(const CPelmarkDoc& doc);
 // The floating mask as a blit mask addressed by floating-image pixels; false
 // without a floating mask.
 bool FloatingBlitMask(const CPelmarkDoc& doc, DibMask* out);
-// Frees the floating image and mask.
+// Frees the floating image and mask and forgets the lift source.
 void FreeFloating(CPelmarkDoc& doc);
 
 // Inverts the selection (pixels of the image size), sets the mask-changed

@@ -316,5 +316,10 @@ void CPelmarkDoc::SwapLayerColorIndices(int a, int b) {
             if (p[i] == a) p[i] = uint8_t(b);
             else if (p[i] == b) p[i] = uint8_t(a);
         }
-    }    NoteContentChange();
+    }
+    std::array<uint8_t, 256> map;
+    for (size_t i = 0; i < 256; ++i) map[i] = uint8_t(i);
+    std::swap(map[size_t(a)], map[size_t(b)]);
+    document::RenumberFloating(*this, map);
+    NoteContentChange();
 }

@@ -113,7 +113,8 @@ public:
     // Flags the palette indices the image uses in the used-colour table;
     // returns how many it uses.
     int ScanUsedColors();
-    // In every layer pixels a become b and pixels b become a.
+    // In every layer, and in a floating selection and the layer under it,
+    // pixels a become b and pixels b become a.
     void SwapLayerColorIndices(int a, int b);
     // Removes the underlay picture.
     void DeleteUnderlay();
@@ -144,9 +145,9 @@ public:
     uint64_t ContentGeneration() const { return m_nContentGeneration; }
     void NoteContentChange() { m_nContentGeneration = document::NextContentGeneration(); }
 
-    // After the current layer changed, or was drawn on under the selection,
-    // while a selection rectangle exists: the saved copy of the current layer
-    // is taken again and the selection is lifted again from it.
+    // After another layer became the current one while a selection
+    // rectangle exists: the saved copy of the current layer is taken again
+    // and the selection is lifted again from it.
     void RefreshSavedLayerCopy();
 
     // Layer menu commands.
@@ -241,7 +242,9 @@ public:
     std::array<int32_t, 256> m_EnabledColors;
     // Bit r set: palette entries 16r to 16r + 15 cannot be edited.
     uint16_t m_wPaletteLock = 0;
-    // Spare copy of the current layer (lifted selections, rubber-band tools).
+    // Spare copy of the current layer: while a selection floats, the layer
+    // under it (floating_selection_state.h); the rubber-band tools' copy
+    // during a drag.
     MemHandle m_hLayerBackup = nullptr;
 
     // Undo: the snapshots and their bookkeeping.
@@ -268,6 +271,12 @@ public:
     MemHandle m_hFloatMask = nullptr;
     DibRect m_rcFloatMaskBytes{};
     DibRect m_rcFloatMaskPixels{};
+    // The lift source of a selection lifted from the layer and not moved
+    // yet: the mask it was lifted with (the floating mask's layout) and the
+    // pixel rectangle it was lifted from; null otherwise. The rule of the
+    // floating selection is in floating_selection_state.h.
+    MemHandle m_hLiftSource = nullptr;
+    DibRect m_rcLiftSource{};
     // Set when the selection was inverted.
     int32_t m_bMaskChanged = 0;
     int32_t m_nWidth = 1;
