@@ -5,6 +5,7 @@
 
 #include "document/document_host.h"
 #include "document/floating_selection_transform.h"
+#include "document/floating_tool_ops.h"
 #include "document/pelmark_doc.h"
 #include "document/selection_mask_doc.h"
 #include "imaging/dib_create.h"
@@ -312,6 +313,8 @@ bool IsFloatingCommand(int id) { return id >= kFloatMirror && id <= kFloatDown; 
 bool ApplyFloatingCommand(CPelmarkDoc& doc, int id) {
     MemHandle layer = CurrentLayerOf(doc);
     if (!IsFloatingCommand(id) || !doc.m_hFloatImage || !layer) return false;
+    // A scaled or turned selection changes as it is shown.
+    if (!SettleTransformedFloating(doc)) return false;
     const DibRect& r = doc.m_rcSelection;
     if (RectEmpty(r)) return false;
     bool (*change)(MemHandle, int, int, int, int) = nullptr;
@@ -323,11 +326,12 @@ bool ApplyFloatingCommand(CPelmarkDoc& doc, int id) {
     case kFloatRight: change = ShiftLayerRightWrap; break;
     case kFloatDown: change = ShiftLayerVerticalWrapB; break;
     }
-    if (!change(doc.m_hFloatImage, r.left, r.top, r.right, r.bottom)) return false;
+    if (!change(doc.m_hFloatImage, 0, 0, Width(r), Height(r))) return false;
     const DibRect& m = doc.m_rcFloatMaskPixels;
     if (Width(m) == Width(r) && Height(m) == Height(r)) ChangeFloatingMask(doc, id);
-    BlitDibRect(doc.m_hImage, doc.m_hFloatImage, r.left, r.top, Width(r), Height(r), 0, 0, layer,
-                true);
+    // The layer under the selection shows where the changed mask leaves it.
+    ShowFloatingMask(doc);
+    RedrawFloating(doc);
     Host().LayersChanged(&doc);
     Host().ImageChanged(&doc);
     return true;

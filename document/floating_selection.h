@@ -123,8 +123,9 @@ void TransformFloating(CPelmarkDoc& doc, const DibRect& source, const DibRect& d
                        double scale, int mode);
 
 // The floating-selection commands of the selection tools: mirror, flip and
-// one-pixel moves with wrap-around of the floating image (and its mask) over
-// the selection rectangle, written back into the current layer.
+// one-pixel moves with wrap-around of the floating image and its mask within
+// the selection rectangle (a scaled or turned selection as it is shown),
+// shown again over the layer under it.
 enum FloatingCommand {
     kFloatMirror = 563,
     kFloatFlip = 564,
