@@ -71,6 +71,10 @@ EditModeResult ChangeEditMode(CPelmarkDoc& doc, int mode, const std::function<bo
         ShowMessageBox(nullptr, "超过 16 色", "Kavolt", MB_BTN_OK | MB_ICON_WARNING);
         return EditModeResult::TooManyColors;
     }
+    // A 16-colour image has no entries past 15, or the colour bar reduces it
+    // again when the document shows.
+    if (mode == 1)
+        for (int i = 16; i < 256; ++i) SetDibPaletteEntry(doc.m_hImage, i, 0, 0, 0, 0);
     doc.m_wPaletteLock = LockWordOfEditMode(mode);
     doc.m_nColorMode = mode;
     doc.m_nColor = GetColorModeInfo(mode).firstColor;

@@ -81,6 +81,12 @@ bool CPelmarkDoc::ConvertLayersToGrey(int colors, int bitCount, int twoLevels) {
     CColorReducer reducer;
     bool done = reducer.PrepareFrom8(m_hImage) && reducer.GreyAllLayers(layers, twoLevels);
     reducer.Free();
+    // A 16-colour document keeps to 16 of the grey levels.
+    if (done && !twoLevels && m_nColorMode == kSixteenColorMode) {
+        CColorReducer sixteen;
+        done = sixteen.PrepareFrom8(m_hImage) && sixteen.ReduceAllLayers(layers, 16, bitCount, 0);
+        sixteen.Free();
+    }
     InitDib();
     if (done) RenumberFloatingAsLayers(*this, witness);
     return done;

@@ -175,6 +175,7 @@ void FreeFloating(CPelmarkDoc& doc) {
     Release(doc.m_hLiftSource);
     doc.m_rcLiftSource = {};
     doc.m_Selection.firstMovePending = 0;
+    doc.m_Selection.movedSinceLift = 0;
 }
 
 void InvertMask(CPelmarkDoc& doc) {
@@ -233,6 +234,13 @@ int CompositeFloating(CPelmarkDoc& doc, MemHandle source, MemHandle destination,
 void OffsetFloating(CPelmarkDoc& doc, int dx, int dy) {
     DibRect& r = doc.m_rcSelection;
     r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    // The floating mask keeps the pixels moved beside the image, so that
+    // they show again when they come back; the selection shows them there.
+    const DibRect& m = doc.m_rcFloatMaskPixels;
+    if (doc.m_hFloatMask && Width(m) == Width(r) && Height(m) == Height(r)) {
+        ShowFloatingMask(doc);
+        return;
+    }
     ShiftMaskIntoSecond(doc, dx, dy);
     ExchangeSecondMask(doc, 2);
     ClearSecondMask(doc);

@@ -70,7 +70,8 @@ MemHandle GetFloatingMask(const CPelmarkDoc& doc);
 // The floating mask as a blit mask addressed by floating-image pixels; false
 // without a floating mask.
 bool FloatingBlitMask(const CPelmarkDoc& doc, DibMask* out);
-// Frees the floating image and mask and forgets the lift source.
+// Frees the floating image and mask and forgets the lift source and the
+// move since the lift.
 void FreeFloating(CPelmarkDoc& doc);
 
 // Inverts the selection (pixels of the image size), sets the mask-changed
@@ -96,7 +97,8 @@ int CompositeFloatingOffset(CPelmarkDoc& doc, MemHandle source, MemHandle destin
                             int sourceY = 0);
 
 // Moves the floating selection by (dx, dy): the selection rectangle and the
-// selection mask follow (the mask cut to the image).
+// selection mask follow (the mask is the floating mask at the new place,
+// cut to the image).
 void OffsetFloating(CPelmarkDoc& doc, int dx, int dy);
 // Composes the floating image into the current layer at the selection
 // rectangle by the paste mode (through the floating mask when it fits the

@@ -217,15 +217,19 @@ void RenumberFloating(CPelmarkDoc& doc, const std::array<uint8_t, 256>& map, boo
 
 void LiftFloatingFromCurrentLayer(CPelmarkDoc& doc) {
     if (!CurrentLayerOf(doc) || RectEmpty(doc.m_rcSelection)) return;
-    // A scaled or turned selection is lifted at its mask as the layer shows it.
-    if (doc.m_Selection.transformed) {
-        if (!SettleTransformedFloating(doc)) return;
-    } else {
-        const DibRect r = doc.m_rcSelection;
-        LiftSelection(doc, r);
-        LiftFloatingMask(doc, r.left, r.top, r.right, r.bottom);
-        doc.m_rcFloatTarget = doc.m_rcSelection;
+    // The selection as it shows, scaled, turned or partly beside the
+    // picture, is lifted like a new one; nothing floats when none of it
+    // lies in the picture.
+    const DibRect r = MaskBoundingRect(doc);
+    if (RectEmpty(r)) {
+        FreeFloating(doc);
+        doc.m_rcSelection = {};
+        doc.m_rcFloatTarget = {};
+        return;
     }
+    LiftSelection(doc, r);
+    LiftFloatingMask(doc, r.left, r.top, r.right, r.bottom);
+    doc.m_rcFloatTarget = doc.m_rcSelection;
     BeginFloatingState(doc, true);
 }
 

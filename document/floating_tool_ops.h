@@ -70,11 +70,13 @@ void KeepDrawingWithFloating(CPelmarkDoc& doc);
 // spare copy becomes map[i], as an edit that renumbers the layers' indices
 // renumbers them. Nothing without a floating selection.
 void RenumberFloating(CPelmarkDoc& doc, const std::array<uint8_t, 256>& map, bool underToo = true);
-// Another layer became the current one: the selection is lifted again
-// from that layer as it shows now, as a new floating selection, so that no
-// other layer's pixels are put down into it and the next move clears its
-// place once; the pixels the old layer shows stay there. Nothing without a selection rectangle or a
-// current layer.
+// Another layer became the current one: the selection as it shows is
+// lifted again from that layer, as a new floating selection at the
+// selection mask's bounding rectangle, so that no other layer's pixels are
+// put down into it and the next move clears its place once; the pixels the
+// old layer shows stay there, and nothing floats when none of the selection
+// lies in the picture. Nothing without a selection rectangle or a current
+// layer.
 void LiftFloatingFromCurrentLayer(CPelmarkDoc& doc);
 
 }  // namespace document

@@ -205,6 +205,11 @@ public:
     // Ends an edit under way (a floating selection is put down); the tool
     // stays.
     void EndEditMode();
+    // Puts a floating selection down as step 705 "选取解除" opened in the
+    // current tool (the scale and rotate tools' Enter), so that undo brings
+    // the selection back in that tool; the tool stays. False when the step
+    // could not be opened.
+    bool PutDownFloating();
 
     // Colour reduction of the whole document (doc_color_reduce.cpp).
     // To 16 colours, image and layers together, when palette entries 16 to
@@ -215,7 +220,8 @@ public:
     // Every layer to `colors` colours; with `keepReserved` the 20 reserved
     // colours keep entries 0..9 and 246..255. False when it failed.
     bool ReduceAllLayersColors(int colors, int bitCount, int keepReserved);
-    // Every layer to 256 grey levels, or 2 with `twoLevels`.
+    // Every layer to 256 grey levels (16 of them in a 16-colour document),
+    // or 2 with `twoLevels`.
     bool ConvertLayersToGrey(int colors, int bitCount, int twoLevels);
 
     // Selection (right and bottom exclusive) and the floating target.

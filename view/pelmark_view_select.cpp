@@ -127,7 +127,6 @@ void CPelmarkView::OnSelectToolDown(int x, int y, int rawX, int rawY) {
     }
 
     if (!doc->m_hFloatImage || st.adding) {
-        st.movedSinceLift = 0;
         // The clicks of one polygon are one step.
         if (!PolygonUnderWay(*doc) &&
             !doc->PushUndo(document::kSelectAction, QString::fromUtf8(kSelectText), true)) {
@@ -135,6 +134,7 @@ void CPelmarkView::OnSelectToolDown(int x, int y, int rawX, int rawY) {
             EndRefusedDrag();
             return;
         }
+        st.movedSinceLift = 0;
         // The selection so far waits in the second mask until the new part
         // is done.
         if (st.adding) document::ExchangeSecondMask(*doc, 0);

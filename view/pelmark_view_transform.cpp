@@ -82,10 +82,10 @@ bool Inside(const DibRect& a, const DibRect& b) {
 
 }  // namespace
 
-void CPelmarkView::BackToSelectTool(int times) {
+void CPelmarkView::BackToSelectTool() {
     CPelmarkDoc* doc = GetDocument();
     if (!doc) return;
-    for (int i = 0; i < times; ++i) doc->SetEditMode(tools::kSelectTool);
+    doc->SetEditMode(tools::kSelectTool);
     document::GetProgramEditState().toolIndex = tools::kSelectTool - tools::kSelectTool;
     document::Host().ToolChanged(doc, 0);
     if (view::ViewHost* host = view::ViewHost::Installed()) host->RefreshToolPalette();
@@ -177,7 +177,8 @@ bool CPelmarkView::OnScaleToolKey(int key) {
     CPelmarkDoc* doc = GetDocument();
     if (!CanTransform(doc) || (!IsEnter(key) && key != Qt::Key_Escape)) return false;
     if (IsEnter(key)) {
-        BackToSelectTool(2);
+        // Put down in this tool, so that undo gives the selection back to it.
+        if (doc->PutDownFloating()) BackToSelectTool();
         return true;
     }
     // The lifted size, where the selection was when the scale began. A
@@ -197,7 +198,7 @@ bool CPelmarkView::OnScaleToolKey(int key) {
         doc->m_rcScaleFrame = {place.left, place.top, place.right - 1, place.bottom - 1};
         doc->m_Selection.transformed = TransformedNow(*doc) ? 1 : 0;
     }
-    BackToSelectTool(1);
+    BackToSelectTool();
     return true;
 }
 
@@ -284,7 +285,7 @@ bool CPelmarkView::OnRotateToolKey(int key) {
     CPelmarkDoc* doc = GetDocument();
     if (!CanTransform(doc) || (!IsEnter(key) && key != Qt::Key_Escape)) return false;
     if (IsEnter(key)) {
-        BackToSelectTool(2);
+        if (doc->PutDownFloating()) BackToSelectTool();
         return true;
     }
     document::SelectionState& st = doc->m_Selection;
@@ -297,6 +298,6 @@ bool CPelmarkView::OnRotateToolKey(int key) {
     st.angle = 0;
     RedrawTurnedSelection(shown);
     view::ReportToolAngle(0);
-    BackToSelectTool(1);
+    BackToSelectTool();
     return true;
 }
