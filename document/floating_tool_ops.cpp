@@ -86,7 +86,17 @@ void DrawFloatingAt(CPelmarkDoc& doc, const DibRect& rect) {
 bool SettleTransformedFloating(CPelmarkDoc& doc) {
     if (!doc.m_Selection.transformed) return true;
     const DibRect r = MaskBoundingRect(doc);
-    if (RectEmpty(r)) return false;
+    if (RectEmpty(r)) {
+        // Scaled or turned out of the picture, it shows nothing: nothing
+        // floats, the layer stays as it shows.
+        FreeFloating(doc);
+        doc.m_rcSelection = {};
+        doc.m_rcFloatTarget = {};
+        doc.m_Selection.transformed = 0;
+        doc.m_Selection.angle = 0;
+        doc.m_bPasted = 0;
+        return false;
+    }
     LiftSelection(doc, r);
     LiftFloatingMask(doc, r.left, r.top, r.right, r.bottom);
     doc.m_rcFloatTarget = doc.m_rcSelection;

@@ -28,8 +28,8 @@ void DrawFloatingAt(CPelmarkDoc& doc, const DibRect& rect);
 // The floating selection becomes the pixels and the mask the layer shows
 // (after a scale or a turn), lifted at the mask's bounding rectangle, which
 // is also the new floating target; no change for a selection that is not
-// transformed. The lift source stays what it was. False when nothing is
-// selected.
+// transformed. The lift source stays what it was. One that shows nothing
+// (scaled or turned out of the picture) ends: nothing floats, and false.
 bool SettleTransformedFloating(CPelmarkDoc& doc);
 // The floating selection and its outline move by (dx, dy) as the selection
 // tool moves it: the layer is put back from the spare copy at the old

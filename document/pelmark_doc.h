@@ -372,6 +372,9 @@ private:
     // After a change of the layer table: modified, the layer palette, and
     // the saved copy of the current layer while a selection exists.
     void RefreshAfterLayerChange();
+    // A merge's step is open: the floating selection goes down on its layer
+    // as part of it, before the layers are merged.
+    void PutDownBeforeMerge();
     void FinishMerge();
     void StepLayer(bool up);
     void SetDrawModesCommand(int mode);

@@ -203,14 +203,17 @@ bool CPelmarkView::CopySelection() {
     view::ViewHost* host = view::ViewHost::Installed();
     if (!Probe(host)) return false;
     // The block as the user sees it: scaled or turned, as the layer shows
-    // it within the selection, in whatever tool.
+    // it within the selection, in whatever tool. Nothing of it in the
+    // picture: nothing to copy.
+    const DibRect visible = document::MaskBoundingRect(*doc);
+    if (RectEmpty(visible)) return false;
     DibRect sel = doc->m_rcSelection;
     MemHandle block = doc->m_hFloatImage;
     MemHandle shown = nullptr;
     if (doc->m_Selection.transformed) {
-        sel = document::MaskBoundingRect(*doc);
+        sel = visible;
         MemHandle layer = document::CurrentLayerOf(*doc);
-        shown = RectEmpty(sel) || !layer ? nullptr : CropDibRect(doc->m_hImage, &sel, layer);
+        shown = layer ? CropDibRect(doc->m_hImage, &sel, layer) : nullptr;
         if (!shown) {
             document::Host().ReportOutOfMemory();
             return false;
@@ -324,9 +327,14 @@ void CPelmarkView::OnEditPaste() {
         return;
     }
 
-    // The place: the floating selection's origin, else the visible top-left.
+    // The place: the floating selection's origin (of a scaled or turned one
+    // as it shows, where its copy came from), else the visible top-left.
+    const DibRect shownRect = doc->m_Selection.transformed ? document::MaskBoundingRect(*doc) : doc->m_rcSelection;
     int x, y;
-    if (doc->m_hFloatImage && !RectEmpty(doc->m_rcSelection)) {
+    if (doc->m_hFloatImage && !RectEmpty(shownRect)) {
+        x = shownRect.left;
+        y = shownRect.top;
+    } else if (doc->m_hFloatImage && !RectEmpty(doc->m_rcSelection)) {
         x = doc->m_rcSelection.left;
         y = doc->m_rcSelection.top;
     } else {

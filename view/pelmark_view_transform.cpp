@@ -161,6 +161,8 @@ void CPelmarkView::OnScaleToolUp(int x, int y) {
     document::RestoreWholeLayer(*doc);
     if (InsertImageAt(r.left, r.top, r.right + 1, r.bottom + 1)) {
         doc->m_rcScaleFrame = r;
+        // Drawn at the new size unturned.
+        doc->m_Selection.angle = 0;
         doc->m_Selection.transformed = TransformedNow(*doc) ? 1 : 0;
     } else {
         CopyGlobalContents(layer, before);
@@ -196,6 +198,7 @@ bool CPelmarkView::OnScaleToolKey(int key) {
     document::RestoreWholeLayer(*doc);
     if (InsertImageAt(place.left, place.top, place.right, place.bottom)) {
         doc->m_rcScaleFrame = {place.left, place.top, place.right - 1, place.bottom - 1};
+        doc->m_Selection.angle = 0;
         doc->m_Selection.transformed = TransformedNow(*doc) ? 1 : 0;
     }
     BackToSelectTool();

@@ -75,6 +75,8 @@ enum class Kind {
     kCopyFrom,    // a: other document, points: the rectangle's corners
     kNewLayer,
     kLayerStep,   // a: 1 up, 0 down
+    kMergeDown,
+    kDeleteLayer,
     kUndo,
     kRedo,
 };
@@ -171,6 +173,8 @@ std::string Describe(const Step& s) {
         break;
     case Kind::kNewLayer: o << "图层 ▸ 新建图层 ▸ 确定"; break;
     case Kind::kLayerStep: o << "图层 ▸ " << (s.a ? "所选层前移" : "所选层后移"); break;
+    case Kind::kMergeDown: o << "图层 ▸ 与下方的层合并"; break;
+    case Kind::kDeleteLayer: o << "图层 ▸ 删除图层"; break;
     case Kind::kUndo: o << "Ctrl+Z"; break;
     case Kind::kRedo: o << "Ctrl+R"; break;
     }
@@ -275,7 +279,12 @@ struct Model {
             for (int px = 0; px < w; ++px)
                 if (shown[At(px, py)] >= 0)
                     l = std::min(l, px), t = std::min(t, py), r = std::max(r, px + 1), b = std::max(b, py + 1);
-        block = {r - l, b - t, std::vector<int>(size_t(std::max(0, (r - l) * (b - t))), -1)};
+        if (r <= l) {
+            // Nothing of it shows: it ends.
+            PutDown();
+            return;
+        }
+        block = {r - l, b - t, std::vector<int>(size_t((r - l) * (b - t)), -1)};
         for (int py = t; py < b; ++py)
             for (int px = l; px < r; ++px) block.px[size_t((py - t) * block.w + px - l)] = shown[At(px, py)];
         x = escX = l;
@@ -290,6 +299,7 @@ struct Model {
     }
     void Move(int dx, int dy) {
         Settle();
+        if (!floating) return;
         ClearSource();
         x += dx;
         y += dy;
@@ -545,6 +555,8 @@ public:
         } else if (choice < 85) {
             s = Step(Kind::kLayerStep);
             s.a = pick(2);
+        } else if (choice < 86) {
+            s = Step(pick(2) ? Kind::kMergeDown : Kind::kDeleteLayer);
         } else if (choice < 95) {
             s = Step(Kind::kUndo);
         } else {
@@ -591,17 +603,15 @@ public:
                        ", which the selection does not hold";
             model.shown[i] = layer[i];
         }
-        model.transformed = true;
-        // Shown as it is, at a place: no scale, no turn.
-        const DibRect& r = doc->m_rcSelection;
-        Model plain = model;
-        plain.transformed = false;
-        plain.x = r.left;
-        plain.y = r.top;
-        if (r.right - r.left == model.block.w && r.bottom - r.top == model.block.h && plain.Shown() == model.shown) {
-            model.transformed = false;
+        // Whether it is shown scaled or turned is the editor's frame (turned
+        // a little, the pixels may be as they were); shown neither, it is the
+        // block at the selection's place.
+        model.transformed = doc->m_Selection.transformed != 0;
+        if (!model.transformed) {
+            const DibRect& r = doc->m_rcSelection;
             model.x = r.left;
             model.y = r.top;
+            if (model.Shown() != model.shown) return "the selection is shown unscaled and unturned, but not as it was";
         }
         return std::nullopt;
     }
@@ -674,6 +684,7 @@ public:
             if (s.a >= 563 && s.a <= 568) {
                 if (!model.floating) return std::nullopt;
                 model.Settle();
+                if (!model.floating) return std::nullopt;
                 Block& k = model.block;
                 Block old = k;
                 for (int by = 0; by < k.h; ++by)
@@ -894,6 +905,38 @@ public:
             if (was) model.Lift(mask);
             return std::nullopt;
         }
+        case Kind::kMergeDown: {
+            if (model.current == 0) return std::nullopt;
+            bool clear = false;
+            {
+                MemLockGuard header(doc->m_hLayers[size_t(model.current)]);
+                clear = header.as<LayerHeader>()->drawMode == LAYER_DRAW_INDEX0_CLEAR;
+            }
+            if (!Send(CPelmarkDoc::kLayerMergeDownId)) return "与下方的层合并 did not run";
+            // The selection goes down first; index 0 lets the layer below
+            // through when the layer is drawn so.
+            model.PutDown();
+            Pixels merged = model.layers[size_t(model.current)];
+            const Pixels& below = model.layers[size_t(model.current - 1)];
+            if (clear)
+                for (size_t i = 0; i < merged.size(); ++i)
+                    if (!merged[i]) merged[i] = below[i];
+            model.layers.erase(model.layers.begin() + model.current - 1);
+            --model.current;
+            model.layers[size_t(model.current)] = merged;
+            return std::nullopt;
+        }
+        case Kind::kDeleteLayer: {
+            if (!Send(CPelmarkDoc::kLayerDeleteId) || model.current == 0) return std::nullopt;
+            // The selection goes with its layer and is lifted from the next.
+            const std::vector<uint8_t> mask = model.VisibleMask();
+            const bool was = model.floating;
+            model.floating = false;
+            model.layers.erase(model.layers.begin() + model.current);
+            model.current = std::min(model.current, int(model.layers.size()) - 1);
+            if (was) model.Lift(mask);
+            return std::nullopt;
+        }
         case Kind::kUndo:
         case Kind::kRedo:
             Send(s.kind == Kind::kUndo ? framework::ID_EDIT_UNDO : framework::ID_EDIT_REDO);
@@ -922,6 +965,9 @@ public:
         switch (s.a) {
         case CPelmarkView::kCopyId:
         case CPelmarkView::kCutId: {
+            // Nothing of the block in the picture: nothing to copy or cut.
+            const std::vector<uint8_t> visible = model.VisibleMask();
+            if (std::find(visible.begin(), visible.end(), 1) == visible.end()) return std::nullopt;
             // The block as the user sees it.
             Clip next;
             next.has = true;
@@ -947,8 +993,16 @@ public:
             return std::nullopt;
         }
         case CPelmarkView::kPasteId: {
-            // At the selection's place, else at the visible top-left.
-            const int px0 = floating ? frameBefore.left : 0, py0 = floating ? frameBefore.top : 0;
+            // At the selection's place (of a scaled or turned one as it
+            // shows), else at the visible top-left.
+            int px0 = floating ? frameBefore.left : 0, py0 = floating ? frameBefore.top : 0;
+            if (floating && model.transformed) {
+                int l = model.w, t = model.h;
+                for (int py = 0; py < model.h; ++py)
+                    for (int px = 0; px < model.w; ++px)
+                        if (model.shown[model.At(px, py)] >= 0) l = std::min(l, px), t = std::min(t, py);
+                if (l < model.w) px0 = l, py0 = t;
+            }
             const int colours = model.colourMode ? 16 : 256;
             std::array<int, 256> map{};
             for (int i = 0; i < 256; ++i) map[size_t(i)] = i;
@@ -1085,6 +1139,9 @@ public:
         }
         // The selection shown is the block, where it lies in the picture.
         if (model.floating && RealMask() != model.VisibleMask()) return "the selection is not the block";
+        if (model.floating && model.transformed != (doc->m_Selection.transformed != 0))
+            return model.transformed ? "the selection is no longer shown scaled or turned"
+                                     : "the selection is shown scaled or turned";
         return std::nullopt;
     }
 
@@ -1108,7 +1165,13 @@ public:
         const Kept before = now;
         const int32_t indexBefore = doc->m_nUndoIndex;
         const auto signaturesBefore = Signatures();
-        std::optional<std::string> failure = Apply(s);
+        std::optional<std::string> failure;
+        {
+            // A step the user may take shows no message.
+            platform::MessageBoxRecorder boxes;
+            failure = Apply(s);
+            if (!failure && boxes.Count()) failure = "the editor said \"" + boxes.Requests().front().text + "\"";
+        }
         if (failure) return failure;
         const int32_t index = doc->m_nUndoIndex;
         const auto signaturesNow = Signatures();
