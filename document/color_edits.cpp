@@ -118,7 +118,6 @@ bool RemapSelectionColors(CPelmarkDoc& doc, const std::array<uint8_t, 256>& map)
         // The selection's pixels change, the layer under it stays.
         SettleTransformedFloating(doc);
         RenumberFloating(doc, map, false);
-        RedrawFloating(doc);
     } else {
         RemapDibRect(doc.m_hImage, map.data(), 0, 0, doc.m_nWidth, doc.m_nHeight, layer);
     }

@@ -194,26 +194,32 @@ void KeepDrawingWithFloating(CPelmarkDoc& doc) {
     const DibRect place = doc.m_rcSelection;
     const DibRect& m = doc.m_rcFloatMaskPixels;
     const bool maskFits = m.right - m.left == place.right - place.left && m.bottom - m.top == place.bottom - place.top;
+    // What the layer showed before the drawing: the layer under the
+    // selection with the selection drawn over it by the paste mode.
+    MemHandle before = DuplicateGlobal(doc.m_hLayerBackup);
+    if (!before) return;
+    DibMask blit;
+    CompositeFloatingOffset(doc, doc.m_hFloatImage, before, place,
+                            maskFits && FloatingBlitMask(doc, &blit) ? &blit : nullptr);
     {
-        MemLockGuard shownLock(layer), underLock(doc.m_hLayerBackup), blockLock(doc.m_hFloatImage);
+        MemLockGuard shownLock(layer), beforeLock(before), underLock(doc.m_hLayerBackup), blockLock(doc.m_hFloatImage);
         MemLockGuard maskLock(doc.m_hFloatMask);
-        LayerPixels shown, under, block;
-        if (!ImageLayerPixels(doc, shownLock, &shown) || !ImageLayerPixels(doc, underLock, &under) ||
-            !LayerPixelsOf(blockLock, &block))
-            return;
-        const MaskRectBits bits = MaskBlockBits(maskLock, m);
-        for (int y = 0; y < doc.m_nHeight; ++y)
-            for (int x = 0; x < doc.m_nWidth; ++x) {
-                const int bx = x - place.left, by = y - place.top;
-                const bool inBlock = bx >= 0 && by >= 0 && bx < place.right - place.left &&
-                                     by < place.bottom - place.top && (maskFits ? bits.Get(bx, by) : true);
-                if (inBlock) {
-                    if (block.Inside(bx, by)) block.At(bx, by) = shown.At(x, y);
-                } else {
-                    under.At(x, y) = shown.At(x, y);
+        LayerPixels shown, was, under, block;
+        if (ImageLayerPixels(doc, shownLock, &shown) && ImageLayerPixels(doc, beforeLock, &was) &&
+            ImageLayerPixels(doc, underLock, &under) && LayerPixelsOf(blockLock, &block)) {
+            const MaskRectBits bits = MaskBlockBits(maskLock, m);
+            for (int y = 0; y < doc.m_nHeight; ++y)
+                for (int x = 0; x < doc.m_nWidth; ++x) {
+                    if (shown.At(x, y) == was.At(x, y)) continue;
+                    const int bx = x - place.left, by = y - place.top;
+                    const bool inBlock = bx >= 0 && by >= 0 && bx < place.right - place.left &&
+                                         by < place.bottom - place.top && (maskFits ? bits.Get(bx, by) : true);
+                    if (inBlock && block.Inside(bx, by)) block.At(bx, by) = shown.At(x, y);
+                    else if (!inBlock) under.At(x, y) = shown.At(x, y);
                 }
-            }
+        }
     }
+    MemFree(before);
     // The layer shows the selection over the layer under it as the rule has
     // it, also where the paste mode lets the layer through.
     RedrawFloating(doc);
@@ -223,6 +229,8 @@ void RenumberFloating(CPelmarkDoc& doc, const std::array<uint8_t, 256>& map, boo
     if (!doc.m_hFloatImage) return;
     Renumber(doc.m_hFloatImage, map);
     if (underToo) Renumber(doc.m_hLayerBackup, map);
+    // Which indices the paste mode lets through may have changed.
+    RedrawFloating(doc);
 }
 
 void LiftFloatingFromCurrentLayer(CPelmarkDoc& doc) {

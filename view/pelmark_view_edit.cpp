@@ -329,14 +329,15 @@ void CPelmarkView::OnEditPaste() {
 
     // The place: the floating selection's origin (of a scaled or turned one
     // as it shows, where its copy came from), else the visible top-left.
-    const DibRect shownRect = doc->m_Selection.transformed ? document::MaskBoundingRect(*doc) : doc->m_rcSelection;
+    DibRect at = doc->m_rcSelection;
+    if (doc->m_Selection.transformed) {
+        const DibRect shows = document::MaskBoundingRect(*doc);
+        if (!RectEmpty(shows)) at = shows;
+    }
     int x, y;
-    if (doc->m_hFloatImage && !RectEmpty(shownRect)) {
-        x = shownRect.left;
-        y = shownRect.top;
-    } else if (doc->m_hFloatImage && !RectEmpty(doc->m_rcSelection)) {
-        x = doc->m_rcSelection.left;
-        y = doc->m_rcSelection.top;
+    if (doc->m_hFloatImage && !RectEmpty(at)) {
+        x = at.left;
+        y = at.top;
     } else {
         const QPoint scroll = ScrollPosition();
         x = std::max(0, scroll.x() / m_nZoom);
@@ -486,15 +487,11 @@ void CPelmarkView::OnInvertSelection() {
 void CPelmarkView::OnPasteMode(CommandId id) {
     document::SetPasteMode(int(id - kPasteOpaqueId));
     CPelmarkDoc* doc = GetDocument();
-    MemHandle layer = doc ? document::CurrentLayerOf(*doc) : nullptr;
-    if (doc && layer && doc->m_hFloatImage && doc->m_hLayerBackup &&
-        MemSize(layer) == MemSize(doc->m_hLayerBackup)) {
-        CopyGlobalContents(layer, doc->m_hLayerBackup);
-        DibMask mask;
-        const DibRect& r = doc->m_rcSelection;
-        const DibRect& m = doc->m_rcFloatMaskPixels;
-        const bool fits = Width(m) == Width(r) && Height(m) == Height(r) && document::FloatingBlitMask(*doc, &mask);
-        document::CompositeFloatingOffset(*doc, doc->m_hFloatImage, layer, r, fits ? &mask : nullptr);
+    // The floating selection is drawn again over the layer under it by the
+    // new mode (a scaled or turned one as it shows).
+    if (doc && doc->m_hFloatImage && document::SettleTransformedFloating(*doc)) {
+        document::RedrawFloating(*doc);
+        const DibRect r = doc->m_rcSelection;
         RecomposeLayers(&r);
     }
     if (view::ViewHost* host = view::ViewHost::Installed()) {

@@ -80,6 +80,14 @@ bool Inside(const DibRect& a, const DibRect& b) {
     return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
 }
 
+// After a scale or a turn is drawn: whether the selection is shown scaled or
+// turned; one at its lifted size and unturned is drawn again as any floating
+// selection is, by the paste mode.
+void ShowAsLiftedWhenUnchanged(CPelmarkDoc& doc) {
+    doc.m_Selection.transformed = TransformedNow(doc) ? 1 : 0;
+    if (!doc.m_Selection.transformed) document::RedrawFloating(doc);
+}
+
 }  // namespace
 
 void CPelmarkView::BackToSelectTool() {
@@ -163,7 +171,7 @@ void CPelmarkView::OnScaleToolUp(int x, int y) {
         doc->m_rcScaleFrame = r;
         // Drawn at the new size unturned.
         doc->m_Selection.angle = 0;
-        doc->m_Selection.transformed = TransformedNow(*doc) ? 1 : 0;
+        ShowAsLiftedWhenUnchanged(*doc);
     } else {
         CopyGlobalContents(layer, before);
         doc->m_rcSelection = previous;
@@ -199,7 +207,7 @@ bool CPelmarkView::OnScaleToolKey(int key) {
     if (InsertImageAt(place.left, place.top, place.right, place.bottom)) {
         doc->m_rcScaleFrame = {place.left, place.top, place.right - 1, place.bottom - 1};
         doc->m_Selection.angle = 0;
-        doc->m_Selection.transformed = TransformedNow(*doc) ? 1 : 0;
+        ShowAsLiftedWhenUnchanged(*doc);
     }
     BackToSelectTool();
     return true;
@@ -261,7 +269,7 @@ void CPelmarkView::RedrawTurnedSelection(int shownAngle) {
     if (!Inside(old, TurnedBox(*doc, st.angle))) RefreshAfterEdit(1, &old);
     const DibRect& s = doc->m_rcSelection;
     document::TransformFloating(*doc, s, s, st.angle, nullptr, nullptr, 1.0, 2);
-    st.transformed = TransformedNow(*doc) ? 1 : 0;
+    ShowAsLiftedWhenUnchanged(*doc);
     update();
 }
 

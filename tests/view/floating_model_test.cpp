@@ -678,7 +678,6 @@ public:
         case Kind::kTool: {
             const int from = model.tool;
             if (!Send(framework::CommandId(s.a))) return std::nullopt;
-            scaleUsed = false;
             // With the pen the edit buttons are its sizes.
             if (from == tools::kPenTool && s.a >= 563) return std::nullopt;
             if (s.a >= 563 && s.a <= 568) {
@@ -729,18 +728,23 @@ public:
                     Gesture(s);
                     model.PutDown();
                     model.tool = tools::kSelectTool;
-                    scaleUsed = false;
-                    return std::nullopt;
+                            return std::nullopt;
                 }
                 if (!handle) {
                     Gesture(s);
                     return std::nullopt;
                 }
-                if (!scaleUsed) {
-                    model.escX = doc->m_rcSelection.left;
-                    model.escY = doc->m_rcSelection.top;
+                // A drag that opens a step (放大缩小 in the Undo menu) begins a
+                // use of the tool: Esc puts the selection back where it was then.
+                const DibRect r = doc->m_rcSelection;
+                doc->m_nOpenedUndoStep = -1;
+                Gesture(s);
+                if (doc->m_nOpenedUndoStep >= 0) {
+                    model.escX = r.left;
+                    model.escY = r.top;
                 }
-                scaleUsed = true;
+                if (!doc->m_hFloatImage) return "the selection was put down by a drag of its handle";
+                return TakeShown();
             }
             Gesture(s);
             if (!doc->m_hFloatImage) return "the selection was put down by a drag of its handle";
@@ -779,7 +783,6 @@ public:
             if (!transforming || !model.floating) return std::nullopt;
             const int tool = model.tool;
             model.tool = tools::kSelectTool;
-            scaleUsed = false;
             if (s.kind == Kind::kEnter) {
                 model.PutDown();
                 return std::nullopt;
@@ -1299,7 +1302,6 @@ public:
     std::array<CPelmarkView*, 2> others{};
     CPelmarkView* main = nullptr;
     bool sixteen = false;
-    bool scaleUsed = false;
     Model model;
     Clip clip;
     std::vector<Kept> kept;
