@@ -89,6 +89,14 @@ struct Step {
     int a = 0, b = 0, c = 0;
 };
 
+Step Make(Kind kind, int a = 0, int b = 0, int c = 0) {
+    Step s(kind);
+    s.a = a;
+    s.b = b;
+    s.c = c;
+    return s;
+}
+
 std::string Point(ImagePoint p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
 std::string ToolName(int id) {
@@ -478,8 +486,7 @@ public:
         const int choice = pick(100);
         Step s(Kind::kDrag);
         if (choice < 4) {
-            s = Step(Kind::kShape);
-            s.a = pick(10) < 6 ? 0 : 1 + pick(3);
+            s = Make(Kind::kShape, pick(10) < 6 ? 0 : 1 + pick(3));
         } else if (choice < 14) {
             s = Step(Kind::kTool);
             static const int tools[] = {tools::kSelectTool, tools::kSelectTool, tools::kSelectTool, tools::kWandTool,
@@ -508,10 +515,9 @@ public:
             s = Step(Kind::kPolygon);
             for (int i = 0; i < 3 + pick(3); ++i) s.points.push_back(point());
         } else if (choice < 44) {
-            s = Step(Kind::kKeys);
             static const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
-            s.a = keys[pick(4)];
-            s.b = 1 + pick(3);
+            const int key = keys[pick(4)];
+            s = Make(Kind::kKeys, key, 1 + pick(3));
         } else if (choice < 47) {
             s = Step(Kind::kEnter);
         } else if (choice < 50) {
@@ -524,39 +530,33 @@ public:
                                       CPelmarkView::kSelectNoneId, CPelmarkView::kInvertSelectionId};
             s.a = ids[pick(10)];
         } else if (choice < 66) {
-            s = Step(Kind::kConversion);
-            s.a = pick(2);
+            s = Make(Kind::kConversion, pick(2));
         } else if (choice < 69) {
-            s = Step(Kind::kBorder);
-            s.a = 1 + pick(2);
-            s.b = pick(3);
-            s.c = pick(model.colourMode ? 16 : 256);
+            const int width = 1 + pick(2), position = pick(3);
+            s = Make(Kind::kBorder, width, position, pick(model.colourMode ? 16 : 256));
         } else if (choice < 72) {
-            s = Step(Kind::kReduce);
-            s.a = pick(4) == 0 ? 2 + pick(2) : 0;
-            s.b = pick(2) ? 16 : 2 + pick(20);
+            const int mode = pick(4) == 0 ? 2 + pick(2) : 0;
+            s = Make(Kind::kReduce, mode, pick(2) ? 16 : 2 + pick(20));
         } else if (choice < 74) {
-            s = Step(Kind::kDeleteUnused);
+            s = Make(Kind::kDeleteUnused);
         } else if (choice < 75) {
-            s = Step(Kind::kEditMode);
-            s.a = pick(2);
+            s = Make(Kind::kEditMode, pick(2));
         } else if (choice < 78) {
-            s = Step(Kind::kDragColour);
             const int count = model.colourMode ? 16 : 256;
-            s.a = pick(count);
-            s.b = pick(count);
-            s.c = pick(2);
+            const int from = pick(count), to = pick(count);
+            s = Make(Kind::kDragColour, from, to, pick(2));
         } else if (choice < 82) {
-            s = Step(Kind::kCopyFrom);
-            s.a = pick(2);
-            s.points = {{pick(16), pick(12)}, {pick(16), pick(12)}};
+            s = Make(Kind::kCopyFrom, pick(2));
+            for (int i = 0; i < 2; ++i) {
+                const int x = pick(16);
+                s.points.push_back({x, pick(12)});
+            }
         } else if (choice < 83) {
-            s = Step(Kind::kNewLayer);
+            s = Make(Kind::kNewLayer);
         } else if (choice < 85) {
-            s = Step(Kind::kLayerStep);
-            s.a = pick(2);
+            s = Make(Kind::kLayerStep, pick(2));
         } else if (choice < 86) {
-            s = Step(pick(2) ? Kind::kMergeDown : Kind::kDeleteLayer);
+            s = Make(pick(2) ? Kind::kMergeDown : Kind::kDeleteLayer);
         } else if (choice < 95) {
             s = Step(Kind::kUndo);
         } else {

@@ -186,31 +186,44 @@ INSTANTIATE_TEST_SUITE_P(AllCases, RenumberTable,
 enum Change { kScaleUp, kScaleDown, kTurn };
 enum Then { kDragAway, kKeysAway, kDelete };
 
-class TransformTable : public FloatingRuleTest,
-                       public ::testing::WithParamInterface<std::tuple<Change, Then>> {};
+// A block lifted and then scaled up, scaled down or turned a quarter.
+class ChangedBlock : public FloatingRuleTest {
+public:
+    // The picture, the block lifted (10 x 4 to scale, 8 x 4 to turn about
+    // (12, 8)) and the tool chosen; the block's source.
+    DibRect LiftFor(Change change) {
+        Open(kW, kH);
+        picture = Start();
+        SetLayer(picture);
+        const DibRect source = change == kTurn ? DibRect{8, 6, 16, 10} : DibRect{10, 4, 15, 9};
+        Drag({source.left, source.top}, {source.right - 1, source.bottom - 1});
+        Tool(change == kTurn ? tools::kRotateTool : tools::kScaleTool);
+        return source;
+    }
+    // The scale through the bottom-right handle, or the turn with Shift;
+    // then 范围选择 again.
+    void Change(Change change, const DibRect& source) {
+        if (change == kTurn)
+            Drag({12, 12}, {8, 8}, Qt::ShiftModifier);
+        else
+            Drag({source.right, source.bottom}, change == kScaleUp ? ImagePoint{19, 13} : ImagePoint{12, 6});
+    }
+    Pixels picture;
+};
+
+class TransformTable : public ChangedBlock, public ::testing::WithParamInterface<std::tuple<Change, Then>> {};
 
 // The block is scaled or turned in place, 范围选择 is chosen again, and the
 // block moves away or is deleted: the place it was lifted from is cleared
 // once, and no other pixel of the layer changes.
 TEST_P(TransformTable, OnlyTheLiftedSourceIsCleared) {
     const auto [change, then] = GetParam();
-    Open(kW, kH);
-    const Pixels picture = Start();
-    SetLayer(picture);
-    const DibRect source = change == kTurn ? DibRect{8, 6, 16, 10} : DibRect{10, 4, 15, 9};
-    Drag({source.left, source.top}, {source.right - 1, source.bottom - 1});
-    Tool(change == kTurn ? tools::kRotateTool : tools::kScaleTool);
+    const DibRect source = LiftFor(change);
     const int32_t stepBefore = doc->m_nUndoIndex;
     const DocState before = State();
-    ImagePoint grab{source.left + 1, source.top + 1};
-    if (change == kTurn) {
-        // A quarter turn about the centre (12, 8).
-        Drag({12, 12}, {8, 8}, Qt::ShiftModifier);
-        ASSERT_EQ(doc->m_Selection.angle, 90);
-        grab = {12, 8};
-    } else {
-        Drag({source.right, source.bottom}, change == kScaleUp ? ImagePoint{19, 13} : ImagePoint{12, 6});
-    }
+    Change(change, source);
+    if (change == kTurn) ASSERT_EQ(doc->m_Selection.angle, 90);
+    const ImagePoint grab = change == kTurn ? ImagePoint{12, 8} : ImagePoint{source.left + 1, source.top + 1};
     Tool(tools::kSelectTool);
     ASSERT_NE(doc->m_hFloatImage, nullptr);
     const std::vector<int> shown = Shown();
@@ -370,25 +383,14 @@ ClipboardPicture ReadClipboard() {
     return out;
 }
 
-class CopyTransformedTable : public FloatingRuleTest,
-                             public ::testing::WithParamInterface<std::tuple<Change, bool>> {};
+class CopyTransformedTable : public ChangedBlock, public ::testing::WithParamInterface<std::tuple<Change, bool>> {};
 
 // After 放大缩小 or 翻转, with 范围选择 chosen again, Ctrl+C puts the block on
 // the clipboard as the user sees it, and Ctrl+X also takes it away.
 TEST_P(CopyTransformedTable, TheClipboardTakesTheBlockAsShown) {
     const auto [change, cut] = GetParam();
-    Open(kW, kH);
-    const Pixels picture = Start();
-    SetLayer(picture);
-    const DibRect source = change == kTurn ? DibRect{8, 6, 16, 10} : DibRect{10, 4, 15, 9};
-    Drag({source.left, source.top}, {source.right - 1, source.bottom - 1});
-    if (change == kTurn) {
-        Tool(tools::kRotateTool);
-        Drag({12, 12}, {8, 8}, Qt::ShiftModifier);
-    } else {
-        Tool(tools::kScaleTool);
-        Drag({source.right, source.bottom}, change == kScaleUp ? ImagePoint{19, 13} : ImagePoint{12, 6});
-    }
+    const DibRect source = LiftFor(change);
+    Change(change, source);
     Tool(tools::kSelectTool);
     const std::vector<int> shown = Shown();
     DibRect box{kW, kH, 0, 0};
