@@ -1,6 +1,7 @@
 #include "dialogs/border_line_dlg.h"
 
 #include "dialogs/dialog_host.h"
+#include "document/floating_tool_ops.h"
 #include "document/pelmark_doc.h"
 #include "document/selection_mask_doc.h"
 #include "document/undo_actions.h"
@@ -56,9 +57,9 @@ void CBorderLineDlg::OnOK() {
     SetDlgItemInt(kWidthId, m_nWidth);
     tools::BorderDialog().width = m_nWidth;
     TraceBorder(m_nPosition);
-    // The border becomes part of the layer and of the selection lifted
-    // again from it, so the next move carries it and clears the place once.
-    m_pDoc->RefreshSavedLayerCopy();
+    // What the border draws within a floating selection moves with it;
+    // what it draws outside stays on the layer under it.
+    document::KeepDrawingWithFloating(*m_pDoc);
     m_pDoc->SetModified(true);
     if (host) {
         host->RefreshActiveViewMode(1);

@@ -7,6 +7,7 @@
 #include "document/color_modes.h"
 #include "document/document_host.h"
 #include "document/floating_selection.h"
+#include "document/floating_tool_ops.h"
 #include "document/selection_mask.h"
 #include "document/pelmark_doc.h"
 #include "document/undo_actions.h"
@@ -44,7 +45,7 @@ EditModeResult ChangeEditMode(CPelmarkDoc& doc, int mode, const std::function<bo
     if (!doc.PushUndo(kEditModeAction, QStringLiteral("改变编辑模式"), true)) return EditModeResult::Failed;
 
     // The 256-colour mode takes any image as it is.
-    if (mode != 0 && !UsesFirstSixteenOnly(ScanLayerColors(doc))) {
+    if (mode != 0 && !UsesFirstSixteenOnly(ScanDocumentColors(doc))) {
         const bool ok = confirm ? confirm()
                                 : ShowMessageBox(nullptr, "减色开始。", "Kavolt",
                                                  MB_BTN_OKCANCEL | MB_ICON_QUESTION) == MB_ANSWER_OK;
@@ -52,7 +53,7 @@ EditModeResult ChangeEditMode(CPelmarkDoc& doc, int mode, const std::function<bo
             doc.DropUndoStep();
             return EditModeResult::Unchanged;
         }
-        const int used = ScanLayerColors(doc).count;
+        const int used = ScanDocumentColors(doc).count;
         if (used >= 2) {
             // The reducer has shown its message when it failed.
             if (!doc.ReduceAllLayersColors(std::min(used, 16), 8, 0)) {
@@ -66,10 +67,14 @@ EditModeResult ChangeEditMode(CPelmarkDoc& doc, int mode, const std::function<bo
             if (!RemoveUnusedColors(doc)) return EditModeResult::Failed;
         }
     }
-    if (mode != 0 && !UsesFirstSixteenOnly(ScanLayerColors(doc))) {
+    if (mode != 0 && !UsesFirstSixteenOnly(ScanDocumentColors(doc))) {
         ShowMessageBox(nullptr, "超过 16 色", "Kavolt", MB_BTN_OK | MB_ICON_WARNING);
         return EditModeResult::TooManyColors;
     }
+    // A 16-colour image has no entries past 15, or the colour bar reduces it
+    // again when the document shows.
+    if (mode == 1)
+        for (int i = 16; i < 256; ++i) SetDibPaletteEntry(doc.m_hImage, i, 0, 0, 0, 0);
     doc.m_wPaletteLock = LockWordOfEditMode(mode);
     doc.m_nColorMode = mode;
     doc.m_nColor = GetColorModeInfo(mode).firstColor;
@@ -109,11 +114,13 @@ bool RemapSelectionColors(CPelmarkDoc& doc, const std::array<uint8_t, 256>& map)
     if (!layer || !doc.m_hImage) return false;
     if (!doc.PushUndo(kRecolorAction, QStringLiteral("换色"), true)) return false;
     doc.SetModifiedFlag(true);
-    const bool floating = doc.m_hFloatImage && !RectEmpty(doc.m_rcSelection);
-    const DibRect r = floating ? doc.m_rcSelection : DibRect{0, 0, doc.m_nWidth, doc.m_nHeight};
-    RemapDibRect(doc.m_hImage, map.data(), r.left, r.top, r.right, r.bottom, layer);
-    // The floating pixels are those of the layer at the selection.
-    if (floating) LiftSelection(doc, r);
+    if (doc.m_hFloatImage && !RectEmpty(doc.m_rcSelection)) {
+        // The selection's pixels change, the layer under it stays.
+        SettleTransformedFloating(doc);
+        RenumberFloating(doc, map, false);
+    } else {
+        RemapDibRect(doc.m_hImage, map.data(), 0, 0, doc.m_nWidth, doc.m_nHeight, layer);
+    }
     doc.InvalidateOtherViews(nullptr);
     Host().LayersChanged(&doc);
     Host().EditStateChanged(&doc);

@@ -1,9 +1,13 @@
 // Colour reduction of a whole document: the composite image's palette and
-// every layer's indices change together.
+// every layer's indices change together, and a floating selection with the
+// layer under it is renumbered as the layers are.
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "document/color_modes.h"
+#include "document/floating_tool_ops.h"
+#include "document/index_renumbering.h"
 #include "document/pelmark_doc.h"
 #include "imaging/color_reducer.h"
 #include "imaging/dib_access.h"
@@ -20,12 +24,23 @@ std::vector<MemHandle> DocumentLayers(const CPelmarkDoc& doc) {
     return layers;
 }
 
+// Notes the layers' indices while a selection floats.
+std::optional<document::LayerIndexWitness> WitnessIfFloating(const CPelmarkDoc& doc) {
+    if (!doc.m_hFloatImage) return std::nullopt;
+    return document::LayerIndexWitness(doc);
+}
+
+void RenumberFloatingAsLayers(CPelmarkDoc& doc, const std::optional<document::LayerIndexWitness>& witness) {
+    if (witness) document::RenumberFloating(doc, witness->Renumbering(doc));
+}
+
 }  // namespace
 
 bool CPelmarkDoc::ReduceTo16Colors() {
     if (!m_hImage) return false;
     if (IsSixteenColorDib(m_hImage)) return true;  // already 16 colours
     std::vector<MemHandle> layers = DocumentLayers(*this);
+    const auto witness = WitnessIfFloating(*this);
     CColorReducer reducer;
     int done = reducer.PrepareFrom8(m_hImage) && reducer.ReduceTo16(layers);
     reducer.Free();
@@ -34,6 +49,7 @@ bool CPelmarkDoc::ReduceTo16Colors() {
         return false;
     }
     InitDib();
+    RenumberFloatingAsLayers(*this, witness);
     if (IsSixteenColorDib(m_hImage)) {
         m_wPaletteLock = document::GetColorModeInfo(kSixteenColorMode).paletteLock;
         m_nColorMode = kSixteenColorMode;
@@ -49,19 +65,29 @@ bool CPelmarkDoc::ReduceTo16Colors() {
 
 bool CPelmarkDoc::ReduceAllLayersColors(int colors, int bitCount, int keepReserved) {
     std::vector<MemHandle> layers = DocumentLayers(*this);
+    const auto witness = WitnessIfFloating(*this);
     CColorReducer reducer;
     bool done = reducer.PrepareFrom8(m_hImage) &&
                 reducer.ReduceAllLayers(layers, colors, bitCount, keepReserved);
     reducer.Free();
     InitDib();
+    if (done) RenumberFloatingAsLayers(*this, witness);
     return done;
 }
 
 bool CPelmarkDoc::ConvertLayersToGrey(int colors, int bitCount, int twoLevels) {
     std::vector<MemHandle> layers = DocumentLayers(*this);
+    const auto witness = WitnessIfFloating(*this);
     CColorReducer reducer;
     bool done = reducer.PrepareFrom8(m_hImage) && reducer.GreyAllLayers(layers, twoLevels);
     reducer.Free();
+    // A 16-colour document keeps to 16 of the grey levels.
+    if (done && !twoLevels && m_nColorMode == kSixteenColorMode) {
+        CColorReducer sixteen;
+        done = sixteen.PrepareFrom8(m_hImage) && sixteen.ReduceAllLayers(layers, 16, bitCount, 0);
+        sixteen.Free();
+    }
     InitDib();
+    if (done) RenumberFloatingAsLayers(*this, witness);
     return done;
 }

@@ -103,16 +103,21 @@ bool CPelmarkDoc::RunFloatingSelectionMode(int32_t newMode, bool keepFloat) {
     // keepFloat keeps the selection floating (the scale and rotate tools go
     // on with it).
     bool command = newMode == kClearLayerMode || newMode == kDeleteSelectionMode;
-    if (!command && EndsFloating(m_nToolId, newMode) && m_hFloatImage && !keepFloat) {
-        if (!PushUndo(document::kReleaseFloatingAction, QStringLiteral("选取解除"), true)) return true;
-        document::DropFloating(*this);
-        m_bPasted = 0;
-        SetModifiedFlag(true);
-        InvalidateOtherViews(nullptr);
-        document::Host().LayersChanged(this);
-        document::Host().ImageChanged(this);
-    }
+    if (!command && EndsFloating(m_nToolId, newMode) && m_hFloatImage && !keepFloat && !PutDownFloating())
+        return true;
     return false;
+}
+
+bool CPelmarkDoc::PutDownFloating() {
+    if (!m_hFloatImage) return true;
+    if (!PushUndo(document::kReleaseFloatingAction, QStringLiteral("选取解除"), true)) return false;
+    document::DropFloating(*this);
+    m_bPasted = 0;
+    SetModifiedFlag(true);
+    InvalidateOtherViews(nullptr);
+    document::Host().LayersChanged(this);
+    document::Host().ImageChanged(this);
+    return true;
 }
 
 void CPelmarkDoc::ClearEditLayer() {

@@ -5,6 +5,7 @@
 
 #include "document/document_host.h"
 #include "document/floating_selection_transform.h"
+#include "document/floating_tool_ops.h"
 #include "document/pelmark_doc.h"
 #include "document/selection_mask_doc.h"
 #include "imaging/dib_create.h"
@@ -30,8 +31,9 @@ void Release(MemHandle& h) {
 int Width(const DibRect& r) { return r.right - r.left; }
 int Height(const DibRect& r) { return r.bottom - r.top; }
 
-// A block of mask bytes of `rect` (CopyMaskRect layout).
-MaskRectBits RectBits(const MemLockGuard& lock, const DibRect& rect) {
+}  // namespace
+
+MaskRectBits MaskBlockBits(const MemLockGuard& lock, const DibRect& rect) {
     MaskRectLayout layout = MaskRectLayoutOf(rect.left, rect.top, rect.right, rect.bottom);
     MaskRectBits bits;
     if (!lock || layout.rows == 0) return bits;
@@ -43,6 +45,8 @@ MaskRectBits RectBits(const MemLockGuard& lock, const DibRect& rect) {
     bits.height = Height(rect);
     return bits;
 }
+
+namespace {
 
 // The two byte tables of a paste mode (source copied, destination writable).
 struct ModeTables {
@@ -70,7 +74,7 @@ void ChangeFloatingMask(CPelmarkDoc& doc, int command) {
     const DibRect& r = doc.m_rcFloatMaskPixels;
     int w = Width(r), h = Height(r);
     MemLockGuard lock(doc.m_hFloatMask);
-    MaskRectBits bits = RectBits(lock, r);
+    MaskRectBits bits = MaskBlockBits(lock, r);
     if (!bits.data || w <= 0 || h <= 0) return;
     std::vector<uint8_t> old(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
@@ -168,6 +172,10 @@ bool FloatingBlitMask(const CPelmarkDoc& doc, DibMask* out) {
 void FreeFloating(CPelmarkDoc& doc) {
     Release(doc.m_hFloatImage);
     Release(doc.m_hFloatMask);
+    Release(doc.m_hLiftSource);
+    doc.m_rcLiftSource = {};
+    doc.m_Selection.firstMovePending = 0;
+    doc.m_Selection.movedSinceLift = 0;
 }
 
 void InvertMask(CPelmarkDoc& doc) {
@@ -226,6 +234,13 @@ int CompositeFloating(CPelmarkDoc& doc, MemHandle source, MemHandle destination,
 void OffsetFloating(CPelmarkDoc& doc, int dx, int dy) {
     DibRect& r = doc.m_rcSelection;
     r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    // The floating mask keeps the pixels moved beside the image, so that
+    // they show again when they come back; the selection shows them there.
+    const DibRect& m = doc.m_rcFloatMaskPixels;
+    if (doc.m_hFloatMask && Width(m) == Width(r) && Height(m) == Height(r)) {
+        ShowFloatingMask(doc);
+        return;
+    }
     ShiftMaskIntoSecond(doc, dx, dy);
     ExchangeSecondMask(doc, 2);
     ClearSecondMask(doc);
@@ -281,7 +296,7 @@ void TransformFloating(CPelmarkDoc& doc, const DibRect& source, const DibRect& d
         MemLockGuard from(sourceBlock);
         LockedMask to(doc, destinationBlock);
         if (!from || !to) return;
-        TransformMaskBits(g, RectBits(from, g.source), to.bits());
+        TransformMaskBits(g, MaskBlockBits(from, g.source), to.bits());
         return;
     }
     case 1: {
@@ -291,7 +306,7 @@ void TransformFloating(CPelmarkDoc& doc, const DibRect& source, const DibRect& d
         // The floating image may be wider than the rectangle (rows rounded
         // up to 4 pixels): only the rectangle's pixels count.
         s.width = std::min(s.width, Width(g.source));
-        MaskRectBits bits = RectBits(maskLock, doc.m_rcFloatMaskPixels);
+        MaskRectBits bits = MaskBlockBits(maskLock, doc.m_rcFloatMaskPixels);
         bool maskFits = bits.data && bits.width == Width(g.source) && bits.height == Height(g.source);
         TransformPixels(g, s, maskFits ? &bits : nullptr, d);
         return;
@@ -306,6 +321,8 @@ bool IsFloatingCommand(int id) { return id >= kFloatMirror && id <= kFloatDown; 
 bool ApplyFloatingCommand(CPelmarkDoc& doc, int id) {
     MemHandle layer = CurrentLayerOf(doc);
     if (!IsFloatingCommand(id) || !doc.m_hFloatImage || !layer) return false;
+    // A scaled or turned selection changes as it is shown.
+    if (!SettleTransformedFloating(doc)) return false;
     const DibRect& r = doc.m_rcSelection;
     if (RectEmpty(r)) return false;
     bool (*change)(MemHandle, int, int, int, int) = nullptr;
@@ -317,11 +334,12 @@ bool ApplyFloatingCommand(CPelmarkDoc& doc, int id) {
     case kFloatRight: change = ShiftLayerRightWrap; break;
     case kFloatDown: change = ShiftLayerVerticalWrapB; break;
     }
-    if (!change(doc.m_hFloatImage, r.left, r.top, r.right, r.bottom)) return false;
+    if (!change(doc.m_hFloatImage, 0, 0, Width(r), Height(r))) return false;
     const DibRect& m = doc.m_rcFloatMaskPixels;
     if (Width(m) == Width(r) && Height(m) == Height(r)) ChangeFloatingMask(doc, id);
-    BlitDibRect(doc.m_hImage, doc.m_hFloatImage, r.left, r.top, Width(r), Height(r), 0, 0, layer,
-                true);
+    // The layer under the selection shows where the changed mask leaves it.
+    ShowFloatingMask(doc);
+    RedrawFloating(doc);
     Host().LayersChanged(&doc);
     Host().ImageChanged(&doc);
     return true;

@@ -49,6 +49,10 @@ void ReleaseSelectionPattern();
 MemHandle CurrentLayerOf(const CPelmarkDoc& doc);
 
 struct LayerPixels;
+struct MaskRectBits;
+// The bits of a block of mask bytes of `rect` (CopyMaskRect layout, the
+// floating mask's), addressed from the rectangle's corner.
+MaskRectBits MaskBlockBits(const MemLockGuard& lock, const DibRect& rect);
 // The pixels of a locked layer buffer sized by its header rectangle (the
 // floating image), or of one of the image size; false when the block does
 // not hold them.
@@ -66,7 +70,8 @@ MemHandle GetFloatingMask(const CPelmarkDoc& doc);
 // The floating mask as a blit mask addressed by floating-image pixels; false
 // without a floating mask.
 bool FloatingBlitMask(const CPelmarkDoc& doc, DibMask* out);
-// Frees the floating image and mask.
+// Frees the floating image and mask and forgets the lift source and the
+// move since the lift.
 void FreeFloating(CPelmarkDoc& doc);
 
 // Inverts the selection (pixels of the image size), sets the mask-changed
@@ -92,7 +97,8 @@ int CompositeFloatingOffset(CPelmarkDoc& doc, MemHandle source, MemHandle destin
                             int sourceY = 0);
 
 // Moves the floating selection by (dx, dy): the selection rectangle and the
-// selection mask follow (the mask cut to the image).
+// selection mask follow (the mask is the floating mask at the new place,
+// cut to the image).
 void OffsetFloating(CPelmarkDoc& doc, int dx, int dy);
 // Composes the floating image into the current layer at the selection
 // rectangle by the paste mode (through the floating mask when it fits the
@@ -119,8 +125,9 @@ void TransformFloating(CPelmarkDoc& doc, const DibRect& source, const DibRect& d
                        double scale, int mode);
 
 // The floating-selection commands of the selection tools: mirror, flip and
-// one-pixel moves with wrap-around of the floating image (and its mask) over
-// the selection rectangle, written back into the current layer.
+// one-pixel moves with wrap-around of the floating image and its mask within
+// the selection rectangle (a scaled or turned selection as it is shown),
+// shown again over the layer under it.
 enum FloatingCommand {
     kFloatMirror = 563,
     kFloatFlip = 564,

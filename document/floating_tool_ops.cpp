@@ -1,12 +1,15 @@
 #include "document/floating_tool_ops.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "document/floating_selection.h"
+#include "document/floating_selection_transform.h"
 #include "document/pelmark_doc.h"
 #include "document/selection_mask_doc.h"
 #include "imaging/dib_blit.h"
 #include "imaging/dib_create.h"
+#include "imaging/dib_geometry.h"
 
 namespace document {
 
@@ -19,6 +22,30 @@ bool SpareFits(const CPelmarkDoc& doc, MemHandle layer) {
 DibRect Cut(const CPelmarkDoc& doc, const DibRect& r) {
     return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, doc.m_nWidth),
             std::min(r.bottom, doc.m_nHeight)};
+}
+
+void Release(MemHandle& h) {
+    if (h) MemFree(h);
+    h = nullptr;
+}
+
+// Calls f(x, y) for every pixel of the image inside `r` whose bit of the
+// mask block (laid out for `r`) is set.
+template <typename F>
+void ForEachMasked(const CPelmarkDoc& doc, MemHandle block, const DibRect& r, F f) {
+    MemLockGuard lock(block);
+    const MaskRectBits bits = MaskBlockBits(lock, r);
+    if (!bits.data) return;
+    const DibRect c = Cut(doc, r);
+    for (int y = c.top; y < c.bottom; ++y)
+        for (int x = c.left; x < c.right; ++x)
+            if (bits.Get(x - r.left, y - r.top)) f(x, y);
+}
+
+void Renumber(MemHandle block, const std::array<uint8_t, 256>& map) {
+    MemLockGuard lock(block);
+    if (!lock || lock.size() <= LAYER_HEADER_SIZE) return;
+    for (uint8_t* p = lock.get() + LAYER_HEADER_SIZE; p < lock.get() + lock.size(); ++p) *p = map[*p];
 }
 
 }  // namespace
@@ -40,7 +67,9 @@ bool RestoreLayerRect(CPelmarkDoc& doc, const DibRect& rect) {
 bool RestoreWholeLayer(CPelmarkDoc& doc) {
     MemHandle layer = CurrentLayerOf(doc);
     if (!SpareFits(doc, layer)) return false;
-    CopyGlobalContents(layer, doc.m_hLayerBackup);
+    MemLockGuard to(layer), from(doc.m_hLayerBackup);
+    if (!to || !from || to.size() < LAYER_HEADER_SIZE) return false;
+    std::memcpy(to.get() + LAYER_HEADER_SIZE, from.get() + LAYER_HEADER_SIZE, to.size() - LAYER_HEADER_SIZE);
     return true;
 }
 
@@ -57,7 +86,17 @@ void DrawFloatingAt(CPelmarkDoc& doc, const DibRect& rect) {
 bool SettleTransformedFloating(CPelmarkDoc& doc) {
     if (!doc.m_Selection.transformed) return true;
     const DibRect r = MaskBoundingRect(doc);
-    if (RectEmpty(r)) return false;
+    if (RectEmpty(r)) {
+        // Scaled or turned out of the picture, it shows nothing: nothing
+        // floats, the layer stays as it shows.
+        FreeFloating(doc);
+        doc.m_rcSelection = {};
+        doc.m_rcFloatTarget = {};
+        doc.m_Selection.transformed = 0;
+        doc.m_Selection.angle = 0;
+        doc.m_bPasted = 0;
+        return false;
+    }
     LiftSelection(doc, r);
     LiftFloatingMask(doc, r.left, r.top, r.right, r.bottom);
     doc.m_rcFloatTarget = doc.m_rcSelection;
@@ -83,11 +122,20 @@ DibRect MoveFloatingBy(CPelmarkDoc& doc, int dx, int dy, bool withLasso) {
 void ClearSourceOnFirstMove(CPelmarkDoc& doc) {
     if (!doc.m_Selection.firstMovePending) return;
     doc.m_Selection.firstMovePending = 0;
-    ClearMaskedPixels(doc, 1);
+    const DibRect source = doc.m_rcLiftSource;
+    {
+        MemLockGuard spare(doc.m_hLayerBackup);
+        LayerPixels under;
+        if (ImageLayerPixels(doc, spare, &under))
+            ForEachMasked(doc, doc.m_hLiftSource, source, [&](int x, int y) { under.At(x, y) = 0; });
+    }
+    RestoreLayerRect(doc, source);
+    Release(doc.m_hLiftSource);
+    doc.m_rcLiftSource = {};
 }
 
 void RemoveFloatingSelection(CPelmarkDoc& doc) {
-    if (!doc.m_bPasted) ClearSourceOnFirstMove(doc);
+    ClearSourceOnFirstMove(doc);
     RestoreWholeLayer(doc);
     ClearMask(doc);
     ClearSecondMask(doc);
@@ -99,7 +147,13 @@ void RemoveFloatingSelection(CPelmarkDoc& doc) {
 
 void BeginFloatingState(CPelmarkDoc& doc, bool liftedFromLayer) {
     SelectionState& st = doc.m_Selection;
-    st.firstMovePending = liftedFromLayer ? 1 : 0;
+    Release(doc.m_hLiftSource);
+    doc.m_rcLiftSource = {};
+    if (liftedFromLayer && doc.m_hFloatMask) {
+        doc.m_hLiftSource = DuplicateGlobal(doc.m_hFloatMask);
+        doc.m_rcLiftSource = doc.m_rcFloatMaskPixels;
+    }
+    st.firstMovePending = doc.m_hLiftSource ? 1 : 0;
     if (liftedFromLayer) doc.m_bPasted = 0;
     st.movedSinceLift = 0;
     st.floatOffsetX = st.floatOffsetY = 0;
@@ -109,17 +163,91 @@ void BeginFloatingState(CPelmarkDoc& doc, bool liftedFromLayer) {
     if (!RectEmpty(r)) doc.m_rcScaleFrame = {r.left, r.top, r.right - 1, r.bottom - 1};
 }
 
+void ShowFloatingMask(CPelmarkDoc& doc) {
+    ClearMask(doc);
+    const DibRect& m = doc.m_rcFloatMaskPixels;
+    const DibRect& place = doc.m_rcSelection;
+    const int dx = place.left - m.left, dy = place.top - m.top;
+    const DibRect at{m.left + dx, m.top + dy, m.right + dx, m.bottom + dy};
+    MemLockGuard lock(doc.m_hFloatMask);
+    const MaskRectBits bits = MaskBlockBits(lock, m);
+    LockedMask mask(doc, doc.m_hMask);
+    if (!bits.data || !mask) return;
+    const DibRect c = Cut(doc, at);
+    for (int y = c.top; y < c.bottom; ++y)
+        for (int x = c.left; x < c.right; ++x)
+            if (bits.Get(x - at.left, y - at.top)) mask.bits().Put(x, y);
+}
+
+void RedrawFloating(CPelmarkDoc& doc) {
+    if (!doc.m_hFloatImage || doc.m_Selection.transformed) return;
+    RestoreLayerRect(doc, doc.m_rcSelection);
+    DrawFloatingAt(doc, doc.m_rcSelection);
+}
+
+void KeepDrawingWithFloating(CPelmarkDoc& doc) {
+    MemHandle layer = CurrentLayerOf(doc);
+    if (!doc.m_hFloatImage || !SpareFits(doc, layer)) return;
+    // A scaled or turned selection is taken as it is shown, the drawing
+    // within it included.
+    if (doc.m_Selection.transformed && !SettleTransformedFloating(doc)) return;
+    const DibRect place = doc.m_rcSelection;
+    const DibRect& m = doc.m_rcFloatMaskPixels;
+    const bool maskFits = m.right - m.left == place.right - place.left && m.bottom - m.top == place.bottom - place.top;
+    // What the layer showed before the drawing: the layer under the
+    // selection with the selection drawn over it by the paste mode.
+    MemHandle before = DuplicateGlobal(doc.m_hLayerBackup);
+    if (!before) return;
+    DibMask blit;
+    CompositeFloatingOffset(doc, doc.m_hFloatImage, before, place,
+                            maskFits && FloatingBlitMask(doc, &blit) ? &blit : nullptr);
+    {
+        MemLockGuard shownLock(layer), beforeLock(before), underLock(doc.m_hLayerBackup), blockLock(doc.m_hFloatImage);
+        MemLockGuard maskLock(doc.m_hFloatMask);
+        LayerPixels shown, was, under, block;
+        if (ImageLayerPixels(doc, shownLock, &shown) && ImageLayerPixels(doc, beforeLock, &was) &&
+            ImageLayerPixels(doc, underLock, &under) && LayerPixelsOf(blockLock, &block)) {
+            const MaskRectBits bits = MaskBlockBits(maskLock, m);
+            for (int y = 0; y < doc.m_nHeight; ++y)
+                for (int x = 0; x < doc.m_nWidth; ++x) {
+                    if (shown.At(x, y) == was.At(x, y)) continue;
+                    const int bx = x - place.left, by = y - place.top;
+                    const bool inBlock = bx >= 0 && by >= 0 && bx < place.right - place.left &&
+                                         by < place.bottom - place.top && (maskFits ? bits.Get(bx, by) : true);
+                    if (inBlock && block.Inside(bx, by)) block.At(bx, by) = shown.At(x, y);
+                    else if (!inBlock) under.At(x, y) = shown.At(x, y);
+                }
+        }
+    }
+    MemFree(before);
+    // The layer shows the selection over the layer under it as the rule has
+    // it, also where the paste mode lets the layer through.
+    RedrawFloating(doc);
+}
+
+void RenumberFloating(CPelmarkDoc& doc, const std::array<uint8_t, 256>& map, bool underToo) {
+    if (!doc.m_hFloatImage) return;
+    Renumber(doc.m_hFloatImage, map);
+    if (underToo) Renumber(doc.m_hLayerBackup, map);
+    // Which indices the paste mode lets through may have changed.
+    RedrawFloating(doc);
+}
+
 void LiftFloatingFromCurrentLayer(CPelmarkDoc& doc) {
     if (!CurrentLayerOf(doc) || RectEmpty(doc.m_rcSelection)) return;
-    // A scaled or turned selection is lifted at its mask as the layer shows it.
-    if (doc.m_Selection.transformed) {
-        if (!SettleTransformedFloating(doc)) return;
-    } else {
-        const DibRect r = doc.m_rcSelection;
-        LiftSelection(doc, r);
-        LiftFloatingMask(doc, r.left, r.top, r.right, r.bottom);
-        doc.m_rcFloatTarget = doc.m_rcSelection;
+    // The selection as it shows, scaled, turned or partly beside the
+    // picture, is lifted like a new one; nothing floats when none of it
+    // lies in the picture.
+    const DibRect r = MaskBoundingRect(doc);
+    if (RectEmpty(r)) {
+        FreeFloating(doc);
+        doc.m_rcSelection = {};
+        doc.m_rcFloatTarget = {};
+        return;
     }
+    LiftSelection(doc, r);
+    LiftFloatingMask(doc, r.left, r.top, r.right, r.bottom);
+    doc.m_rcFloatTarget = doc.m_rcSelection;
     BeginFloatingState(doc, true);
 }
 

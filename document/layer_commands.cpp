@@ -203,6 +203,7 @@ void CPelmarkDoc::OnLayerMergeDown() {
     if (m_nLayerCount < 2 || current <= 0 || current >= document::kLayerSlots) return;
     if (!m_hLayers[size_t(current)] || !m_hLayers[size_t(current - 1)]) return;
     if (!PushUndo(kLayerAction, QStringLiteral("与下方的层合并"), true)) return;
+    PutDownBeforeMerge();
     document::MergeIntoCurrent(*this, current - 1);
     MemFree(m_hLayers[size_t(current - 1)]);
     std::move(m_hLayers.begin() + current, m_hLayers.end(), m_hLayers.begin() + current - 1);
@@ -210,6 +211,12 @@ void CPelmarkDoc::OnLayerMergeDown() {
     m_nEditLayer = current - 1;
     --m_nLayerCount;
     FinishMerge();
+}
+
+void CPelmarkDoc::PutDownBeforeMerge() {
+    if (!m_hFloatImage) return;
+    document::DropFloating(*this);
+    m_bPasted = 0;
 }
 
 void CPelmarkDoc::FinishMerge() {
@@ -226,6 +233,7 @@ void CPelmarkDoc::OnLayerMergeAll() {
     const int current = std::clamp(m_nEditLayer, 0, m_nLayerCount - 1);
     if (!m_hLayers[size_t(current)]) return;
     if (!PushUndo(kLayerAction, QStringLiteral("合并所有层"), true)) return;
+    PutDownBeforeMerge();
     m_nEditLayer = current;
     document::FlattenIntoCurrent(*this);
     MemHandle kept = m_hLayers[size_t(current)];
@@ -246,6 +254,7 @@ void CPelmarkDoc::OnLayerMergeVisible() {
     // Nothing visible: nothing to merge.
     if (firstVisible == m_hLayers.end()) return;
     if (!PushUndo(kLayerAction, QStringLiteral("合并可见图层"), true)) return;
+    PutDownBeforeMerge();
     document::FlattenIntoFirstVisible(*this);
     for (auto it = firstVisible + 1; it != m_hLayers.end(); ++it) {
         if (*it && IsVisibleLayer(*it)) {
@@ -316,5 +325,10 @@ void CPelmarkDoc::SwapLayerColorIndices(int a, int b) {
             if (p[i] == a) p[i] = uint8_t(b);
             else if (p[i] == b) p[i] = uint8_t(a);
         }
-    }    NoteContentChange();
+    }
+    std::array<uint8_t, 256> map;
+    for (size_t i = 0; i < 256; ++i) map[i] = uint8_t(i);
+    std::swap(map[size_t(a)], map[size_t(b)]);
+    document::RenumberFloating(*this, map);
+    NoteContentChange();
 }

@@ -101,6 +101,7 @@ CPelmarkDoc::~CPelmarkDoc() {
     m_pUnderlayPalette.reset();
     Release(m_hFloatImage);
     Release(m_hFloatMask);
+    Release(m_hLiftSource);
     Release(m_hLayerBackup);
     for (document::UndoSlot& slot : m_UndoSlots) document::ClearUndoSlot(slot);
     for (MemHandle& layer : m_hPrevLayers) Release(layer);

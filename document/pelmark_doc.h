@@ -113,7 +113,8 @@ public:
     // Flags the palette indices the image uses in the used-colour table;
     // returns how many it uses.
     int ScanUsedColors();
-    // In every layer pixels a become b and pixels b become a.
+    // In every layer, and in a floating selection and the layer under it,
+    // pixels a become b and pixels b become a.
     void SwapLayerColorIndices(int a, int b);
     // Removes the underlay picture.
     void DeleteUnderlay();
@@ -144,9 +145,9 @@ public:
     uint64_t ContentGeneration() const { return m_nContentGeneration; }
     void NoteContentChange() { m_nContentGeneration = document::NextContentGeneration(); }
 
-    // After the current layer changed, or was drawn on under the selection,
-    // while a selection rectangle exists: the saved copy of the current layer
-    // is taken again and the selection is lifted again from it.
+    // After another layer became the current one while a selection
+    // rectangle exists: the saved copy of the current layer is taken again
+    // and the selection is lifted again from it.
     void RefreshSavedLayerCopy();
 
     // Layer menu commands.
@@ -204,6 +205,11 @@ public:
     // Ends an edit under way (a floating selection is put down); the tool
     // stays.
     void EndEditMode();
+    // Puts a floating selection down as step 705 "选取解除" opened in the
+    // current tool (the scale and rotate tools' Enter), so that undo brings
+    // the selection back in that tool; the tool stays. False when the step
+    // could not be opened.
+    bool PutDownFloating();
 
     // Colour reduction of the whole document (doc_color_reduce.cpp).
     // To 16 colours, image and layers together, when palette entries 16 to
@@ -214,7 +220,8 @@ public:
     // Every layer to `colors` colours; with `keepReserved` the 20 reserved
     // colours keep entries 0..9 and 246..255. False when it failed.
     bool ReduceAllLayersColors(int colors, int bitCount, int keepReserved);
-    // Every layer to 256 grey levels, or 2 with `twoLevels`.
+    // Every layer to 256 grey levels (16 of them in a 16-colour document),
+    // or 2 with `twoLevels`.
     bool ConvertLayersToGrey(int colors, int bitCount, int twoLevels);
 
     // Selection (right and bottom exclusive) and the floating target.
@@ -241,7 +248,9 @@ public:
     std::array<int32_t, 256> m_EnabledColors;
     // Bit r set: palette entries 16r to 16r + 15 cannot be edited.
     uint16_t m_wPaletteLock = 0;
-    // Spare copy of the current layer (lifted selections, rubber-band tools).
+    // Spare copy of the current layer: while a selection floats, the layer
+    // under it (floating_selection_state.h); the rubber-band tools' copy
+    // during a drag.
     MemHandle m_hLayerBackup = nullptr;
 
     // Undo: the snapshots and their bookkeeping.
@@ -268,6 +277,12 @@ public:
     MemHandle m_hFloatMask = nullptr;
     DibRect m_rcFloatMaskBytes{};
     DibRect m_rcFloatMaskPixels{};
+    // The lift source of a selection lifted from the layer and not moved
+    // yet: the mask it was lifted with (the floating mask's layout) and the
+    // pixel rectangle it was lifted from; null otherwise. The rule of the
+    // floating selection is in floating_selection_state.h.
+    MemHandle m_hLiftSource = nullptr;
+    DibRect m_rcLiftSource{};
     // Set when the selection was inverted.
     int32_t m_bMaskChanged = 0;
     int32_t m_nWidth = 1;
@@ -357,6 +372,9 @@ private:
     // After a change of the layer table: modified, the layer palette, and
     // the saved copy of the current layer while a selection exists.
     void RefreshAfterLayerChange();
+    // A merge's step is open: the floating selection goes down on its layer
+    // as part of it, before the layers are merged.
+    void PutDownBeforeMerge();
     void FinishMerge();
     void StepLayer(bool up);
     void SetDrawModesCommand(int mode);

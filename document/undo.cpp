@@ -44,6 +44,7 @@ bool CPelmarkDoc::TakeSnapshot(document::UndoSlot& slot, std::initializer_list<i
     ok = ok && take(m_hFloatImage, &document::UndoSlot::floatImage) &&
          take(m_hFloatPixels, &document::UndoSlot::floatPixels) &&
          take(m_hFloatMask, &document::UndoSlot::floatMask) &&
+         take(m_hLiftSource, &document::UndoSlot::liftSource) &&
          take(m_hLayerBackup, &document::UndoSlot::layerBackup) &&
          take(m_hMask, &document::UndoSlot::mask) && take(m_hMask3, &document::UndoSlot::mask3);
     for (size_t i = 0; ok && i < m_hLayers.size(); ++i) {
@@ -64,6 +65,7 @@ bool CPelmarkDoc::TakeSnapshot(document::UndoSlot& slot, std::initializer_list<i
     slot.rcFloatTarget = m_rcFloatTarget;
     slot.rcFloatMaskBytes = m_rcFloatMaskBytes;
     slot.rcFloatMaskPixels = m_rcFloatMaskPixels;
+    slot.rcLiftSource = m_rcLiftSource;
     slot.floatAngle = m_Selection.angle;
     slot.floatTransformed = m_Selection.transformed;
     slot.lasso = m_Selection.lasso;
@@ -259,6 +261,7 @@ void CPelmarkDoc::RestoreUndoSlot(int s) {
     m_rcFloatTarget = slot.rcFloatTarget;
     m_rcFloatMaskBytes = slot.rcFloatMaskBytes;
     m_rcFloatMaskPixels = slot.rcFloatMaskPixels;
+    m_rcLiftSource = slot.rcLiftSource;
     m_Selection.angle = slot.floatAngle;
     m_Selection.transformed = slot.floatTransformed;
     m_Selection.lasso = slot.lasso;
@@ -288,6 +291,7 @@ void CPelmarkDoc::RestoreUndoSlot(int s) {
     document::RestoreFromSnapshot(m_hFloatImage, slot.floatImage);
     document::RestoreFromSnapshot(m_hLayerBackup, slot.layerBackup);
     document::RestoreFromSnapshot(m_hFloatMask, slot.floatMask);
+    document::RestoreFromSnapshot(m_hLiftSource, slot.liftSource);
     if (slot.mask) document::RestoreFromSnapshot(m_hMask, slot.mask);
     if (slot.mask3) document::RestoreFromSnapshot(m_hMask3, slot.mask3);
     if (slot.actionId != kImageSizeAction)

@@ -33,6 +33,7 @@ struct UndoSlot {
     SnapshotBlock floatImage;
     SnapshotBlock floatPixels;
     SnapshotBlock floatMask;
+    SnapshotBlock liftSource;
     SnapshotBlock layerBackup;
     SnapshotBlock mask;   // the selection mask
     SnapshotBlock mask3;  // the third mask
@@ -53,6 +54,7 @@ struct UndoSlot {
     DibRect rcFloatTarget{};
     DibRect rcFloatMaskBytes{};
     DibRect rcFloatMaskPixels{};
+    DibRect rcLiftSource{};
     // The floating selection's turn and whether the layer shows it scaled
     // or turned.
     int32_t floatAngle = 0;

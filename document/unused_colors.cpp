@@ -1,5 +1,6 @@
 #include "document/unused_colors.h"
 
+#include "document/floating_tool_ops.h"
 #include "document/pelmark_doc.h"
 #include "document/undo_actions.h"
 #include "document/used_colors.h"
@@ -66,7 +67,8 @@ UnusedColorPlan PlanUnusedColorRemoval(const std::array<RgbaEntry, 256>& table,
 ColorFlagTable OfferedUnusedColors(const CPelmarkDoc& doc) {
     ColorFlagTable offered{};
     if (!doc.m_hImage) return offered;
-    const UnusedColorPlan plan = PlanUnusedColorRemoval(TableOf(doc), ScanLayerColors(doc).flags, doc.m_wPaletteLock);
+    const UnusedColorPlan plan =
+        PlanUnusedColorRemoval(TableOf(doc), ScanDocumentColors(doc).flags, doc.m_wPaletteLock);
     for (size_t i = 0; i < 256; ++i) offered[i] = plan.stays[i] ? 0 : 1;
     return offered;
 }
@@ -74,7 +76,8 @@ ColorFlagTable OfferedUnusedColors(const CPelmarkDoc& doc) {
 bool RemoveUnusedColors(CPelmarkDoc& doc, const ColorFlagTable* keep) {
     if (!doc.m_hImage || doc.m_nWidth <= 0 || doc.m_nHeight <= 0) return false;
     const std::array<RgbaEntry, 256> table = TableOf(doc);
-    const std::array<uint8_t, 256> used = ScanLayerColors(doc).flags;
+    // A floating selection and the layer under it hold colours too.
+    const std::array<uint8_t, 256> used = ScanDocumentColors(doc).flags;
     const UnusedColorPlan plan = PlanUnusedColorRemoval(table, used, doc.m_wPaletteLock, keep);
     // Only empty entries closing up behind each other change nothing.
     bool changes = false;
@@ -90,6 +93,7 @@ bool RemoveUnusedColors(CPelmarkDoc& doc, const ColorFlagTable* keep) {
         uint8_t* p = lock.get() + LAYER_HEADER_SIZE;
         for (size_t i = 0; i < n; ++i) p[i] = plan.map[p[i]];
     }
+    RenumberFloating(doc, plan.map);
     for (int i = 0; i < 256; ++i) {
         const RgbaEntry& e = plan.table[size_t(i)];
         SetDibPaletteEntry(doc.m_hImage, i, e.red, e.green, e.blue, e.alpha);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/floating_selection.h"
+#include "document/floating_selection_transform.h"
 #include "document/pelmark_doc.h"
 #include "imaging/dib_geometry.h"
 #include "imaging/dib_layout.h"
@@ -29,6 +31,29 @@ UsedColors ScanLayerColors(const CPelmarkDoc& doc) {
             for (size_t x = 0; x < width; ++x) used[row[x]] = 1;
             if ((y & 63) == 63) all = std::find(used.begin(), used.end(), uint8_t(0)) == used.end();
         }
+    }
+    result.count = int(std::count(used.begin(), used.end(), uint8_t(1)));
+    return result;
+}
+
+UsedColors ScanDocumentColors(const CPelmarkDoc& doc) {
+    UsedColors result = ScanLayerColors(doc);
+    std::array<uint8_t, 256>& used = result.flags;
+    if (doc.m_hFloatImage) {
+        {
+            MemLockGuard lock(doc.m_hLayerBackup);
+            LayerPixels under;
+            if (ImageLayerPixels(doc, lock, &under))
+                for (int y = 0; y < under.rows; ++y)
+                    for (int x = 0; x < under.width; ++x) used[under.At(x, y)] = 1;
+        }
+        MemLockGuard blockLock(doc.m_hFloatImage), maskLock(doc.m_hFloatMask);
+        LayerPixels block;
+        const MaskRectBits bits = MaskBlockBits(maskLock, doc.m_rcFloatMaskPixels);
+        if (LayerPixelsOf(blockLock, &block))
+            for (int y = 0; y < block.rows; ++y)
+                for (int x = 0; x < block.width; ++x)
+                    if (!bits.data || bits.Get(x, y)) used[block.At(x, y)] = 1;
     }
     result.count = int(std::count(used.begin(), used.end(), uint8_t(1)));
     return result;

@@ -19,6 +19,10 @@ struct UsedColors {
 };
 
 UsedColors ScanLayerColors(const CPelmarkDoc& doc);
+// The indices the document holds: its layers', and while a selection floats
+// those of the floating selection (within its mask) and of the layer under
+// it, which come back when the selection moves.
+UsedColors ScanDocumentColors(const CPelmarkDoc& doc);
 
 class UsedColorCache {
 public:

@@ -629,9 +629,8 @@ private:
     void RotateStep(tools::ImagePoint p);
     // The turned selection drawn again after the layer showed it at `shownAngle`.
     void RedrawTurnedSelection(int shownAngle);
-    // The edit mode back to the selection tool: once keeps the selection
-    // floating, twice commits it.
-    void BackToSelectTool(int times);
+    // The edit mode back to the selection tool, the selection floating on.
+    void BackToSelectTool();
     // Ends a left drag that the tool refused at its button-down.
     void EndRefusedDrag();
     // The selection tools' handlers and the outline they show while a drag runs.

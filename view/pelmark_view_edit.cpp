@@ -74,35 +74,6 @@ MemHandle FloatingBlockToDib(const CPelmarkDoc& doc, MemHandle block, int width,
     return out;
 }
 
-// The floating block drawn at `width` x `height` (nearest pixel).
-MemHandle ScaleFloatingBlock(MemHandle block, int width, int height) {
-    MemLockGuard source(block);
-    dib::LayerGeometry g;
-    if (!source || width <= 0 || height <= 0 || !dib::ReadLayerGeometry(source.get(), source.size(), &g))
-        return nullptr;
-    const size_t rowBytes = dib::LayerRowBytes(width);
-    MemHandle out = MemAlloc(LAYER_HEADER_SIZE + rowBytes * size_t(height));
-    MemLockGuard lock(out);
-    if (!lock) {
-        if (out) MemFree(out);
-        return nullptr;
-    }
-    std::memset(lock.get(), 0, lock.size());
-    auto* header = lock.as<LayerHeader>();
-    header->right = int32_t(rowBytes);
-    header->bottom = height;
-    const uint8_t* from = source.get() + LAYER_HEADER_SIZE;
-    uint8_t* to = lock.get() + LAYER_HEADER_SIZE;
-    for (int y = 0; y < height; ++y) {
-        const int sy = int(int64_t(y) * g.height / height);
-        for (int x = 0; x < width; ++x) {
-            const int sx = int(int64_t(x) * g.width / width);
-            to[size_t(y) * rowBytes + size_t(x)] = from[size_t(sy) * g.rowBytes + size_t(sx)];
-        }
-    }
-    return out;
-}
-
 std::array<RgbaEntry, 256> DocumentPalette(const CPelmarkDoc& doc) {
     std::array<RgbaEntry, 256> out{};
     dib::LockedDib image(doc.m_hImage);
@@ -231,30 +202,36 @@ bool CPelmarkView::CopySelection() {
     if (!doc || !doc->m_hFloatImage || RectEmpty(doc->m_rcSelection)) return false;
     view::ViewHost* host = view::ViewHost::Installed();
     if (!Probe(host)) return false;
-    const DibRect sel = doc->m_rcSelection;
-    int width = Width(sel), height = Height(sel);
+    // The block as the user sees it: scaled or turned, as the layer shows
+    // it within the selection, in whatever tool. Nothing of it in the
+    // picture: nothing to copy.
+    const DibRect visible = document::MaskBoundingRect(*doc);
+    if (RectEmpty(visible)) return false;
+    DibRect sel = doc->m_rcSelection;
     MemHandle block = doc->m_hFloatImage;
-    MemHandle rendered = nullptr;
-    if (doc->m_nToolId == tools::kScaleTool && !RectEmpty(doc->m_rcScaleFrame)) {
-        const DibRect frame = document::OrderedRect(doc->m_rcScaleFrame);
-        width = frame.right - frame.left + 1;
-        height = frame.bottom - frame.top + 1;
-        rendered = ScaleFloatingBlock(block, width, height);
-        if (!rendered) {
+    MemHandle shown = nullptr;
+    if (doc->m_Selection.transformed) {
+        sel = visible;
+        MemHandle layer = document::CurrentLayerOf(*doc);
+        shown = layer ? CropDibRect(doc->m_hImage, &sel, layer) : nullptr;
+        if (!shown) {
             document::Host().ReportOutOfMemory();
             return false;
         }
-        block = rendered;
+        block = shown;
     }
+    const int width = Width(sel), height = Height(sel);
     MemHandle dib = FloatingBlockToDib(*doc, block, width, height);
-    if (rendered) MemFree(rendered);
-    if (!dib) return false;
+    if (!dib) {
+        if (shown) MemFree(shown);
+        return false;
+    }
 
     view::CopyMemory next;
     next.filled = true;
     next.selection = sel;
-    next.floatTarget = doc->m_rcFloatTarget;
-    const DibRect& m = doc->m_rcFloatMaskPixels;
+    next.floatTarget = shown ? sel : doc->m_rcFloatTarget;
+    const DibRect& m = shown ? sel : doc->m_rcFloatMaskPixels;
     next.maskPixels = {m.left - sel.left, m.top - sel.top, m.right - sel.left, m.bottom - sel.top};
     next.toolIndex = document::GetProgramEditState().toolIndex;
     next.selectMode = view::SelectionModeIndex();
@@ -264,14 +241,14 @@ bool CPelmarkView::CopySelection() {
     next.view = this;
     next.palette = DocumentPalette(*doc);
     next.selected.assign(size_t(width) * size_t(height), 1);
-    if (!rendered) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                next.selected[size_t(y) * size_t(width) + size_t(x)] =
-                    uint8_t(document::TestMaskBit(*doc, doc->m_hMask, sel.left + x, sel.top + y));
-    }
-    if (!ClipboardPutDib(dib, view::PackCopyMask(next))) return false;
-    NoteCopyForNewFile(*doc, doc->m_hFloatImage, width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            next.selected[size_t(y) * size_t(width) + size_t(x)] =
+                uint8_t(document::TestMaskBit(*doc, doc->m_hMask, sel.left + x, sel.top + y));
+    const bool put = ClipboardPutDib(dib, view::PackCopyMask(next));
+    if (put) NoteCopyForNewFile(*doc, block, width, height);
+    if (shown) MemFree(shown);
+    if (!put) return false;
     if (MemHandle layer = document::CurrentLayerOf(*doc)) next.layerCopy = DuplicateGlobal(layer);
     view::ClearCopyMemory();
     view::GetCopyMemory() = std::move(next);
@@ -350,11 +327,17 @@ void CPelmarkView::OnEditPaste() {
         return;
     }
 
-    // The place: the floating selection's origin, else the visible top-left.
+    // The place: the floating selection's origin (of a scaled or turned one
+    // as it shows, where its copy came from), else the visible top-left.
+    DibRect at = doc->m_rcSelection;
+    if (doc->m_Selection.transformed) {
+        const DibRect shows = document::MaskBoundingRect(*doc);
+        if (!RectEmpty(shows)) at = shows;
+    }
     int x, y;
-    if (doc->m_hFloatImage && !RectEmpty(doc->m_rcSelection)) {
-        x = doc->m_rcSelection.left;
-        y = doc->m_rcSelection.top;
+    if (doc->m_hFloatImage && !RectEmpty(at)) {
+        x = at.left;
+        y = at.top;
     } else {
         const QPoint scroll = ScrollPosition();
         x = std::max(0, scroll.x() / m_nZoom);
@@ -382,13 +365,18 @@ void CPelmarkView::OnEditPaste() {
         std::copy(colors.begin(), colors.end(), memory.palette.begin());
     }
 
-    if (ConversionMode() != 1) {
+    // 不转换 keeps the indices; those a 16-colour document does not have
+    // still become its colours, as 合并先前复制的调色板 gives them.
+    const int colors = doc->m_nColorMode ? 16 : 256;
+    if (ConversionMode() != 1 || colors < 256) {
         dib::LockedDib image(doc->m_hImage);
         PaletteEntry table[256];
         if (image) dib::ReadColorTable(image.data(), image.geo(), table);
         std::array<RgbaEntry, 256> from = memory.palette;
         if (memory.sixteenColor) std::fill(from.begin() + 16, from.end(), RgbaEntry{});
-        const auto map = view::PasteColorTable(from, table, doc->m_nColorMode ? 16 : 256);
+        auto map = view::PasteColorTable(from, table, colors);
+        if (ConversionMode() == 1)
+            for (int i = 0; i < colors; ++i) map[size_t(i)] = uint8_t(i);
         MemLockGuard lock(block);
         if (lock)
             for (size_t i = LAYER_HEADER_SIZE; i < lock.size(); ++i) lock.get()[i] = map[lock.get()[i]];
@@ -499,15 +487,11 @@ void CPelmarkView::OnInvertSelection() {
 void CPelmarkView::OnPasteMode(CommandId id) {
     document::SetPasteMode(int(id - kPasteOpaqueId));
     CPelmarkDoc* doc = GetDocument();
-    MemHandle layer = doc ? document::CurrentLayerOf(*doc) : nullptr;
-    if (doc && layer && doc->m_hFloatImage && doc->m_hLayerBackup &&
-        MemSize(layer) == MemSize(doc->m_hLayerBackup)) {
-        CopyGlobalContents(layer, doc->m_hLayerBackup);
-        DibMask mask;
-        const DibRect& r = doc->m_rcSelection;
-        const DibRect& m = doc->m_rcFloatMaskPixels;
-        const bool fits = Width(m) == Width(r) && Height(m) == Height(r) && document::FloatingBlitMask(*doc, &mask);
-        document::CompositeFloatingOffset(*doc, doc->m_hFloatImage, layer, r, fits ? &mask : nullptr);
+    // The floating selection is drawn again over the layer under it by the
+    // new mode (a scaled or turned one as it shows).
+    if (doc && doc->m_hFloatImage && document::SettleTransformedFloating(*doc)) {
+        document::RedrawFloating(*doc);
+        const DibRect r = doc->m_rcSelection;
         RecomposeLayers(&r);
     }
     if (view::ViewHost* host = view::ViewHost::Installed()) {

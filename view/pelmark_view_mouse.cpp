@@ -168,8 +168,8 @@ void CPelmarkView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers modifiers)
             d.savedSelection = doc->m_rcSelection;
             if (doc->m_hFloatImage && !InRect(doc->m_rcSelection, raw) &&
                 !(d.cursorIndex >= 1 && d.cursorIndex <= 4)) {
-                doc->SetEditMode(tools::kSelectTool);
-                doc->SetEditMode(tools::kSelectTool);
+                // Put down in this tool, then the selection tool.
+                if (doc->PutDownFloating()) doc->SetEditMode(tools::kSelectTool);
                 return;
             }
         }

@@ -127,7 +127,6 @@ void CPelmarkView::OnSelectToolDown(int x, int y, int rawX, int rawY) {
     }
 
     if (!doc->m_hFloatImage || st.adding) {
-        st.movedSinceLift = 0;
         // The clicks of one polygon are one step.
         if (!PolygonUnderWay(*doc) &&
             !doc->PushUndo(document::kSelectAction, QString::fromUtf8(kSelectText), true)) {
@@ -135,6 +134,7 @@ void CPelmarkView::OnSelectToolDown(int x, int y, int rawX, int rawY) {
             EndRefusedDrag();
             return;
         }
+        st.movedSinceLift = 0;
         // The selection so far waits in the second mask until the new part
         // is done.
         if (st.adding) document::ExchangeSecondMask(*doc, 0);
@@ -239,11 +239,13 @@ void CPelmarkView::MoveFloatingTo(ImagePoint p) {
         if (doc->m_Selection.transformed) {
             // The scaled or turned pixels are what moves from now on.
             doc->m_rcSelection = g.moveRect;
-            document::SettleTransformedFloating(*doc);
+            const bool shows = document::SettleTransformedFloating(*doc);
             g.moveFrom = g.moveRect = doc->m_rcSelection;
             doc->m_rcSelection = {};
+            if (!shows) return;  // nothing of it showed: nothing moves
         }
     }
+    if (!doc->m_hFloatImage) return;
     document::ClearSourceOnFirstMove(*doc);
     const DibRect old = g.moveRect;
     DibRect r = Offset(old, dx, dy);
@@ -383,6 +385,12 @@ void CPelmarkView::FinishSelectionMove(ImagePoint p) {
         update();
         return;
     }
+    if (!doc->m_hFloatImage) {
+        // It showed nothing and is gone.
+        update();
+        document::Host().LayersChanged(doc);
+        return;
+    }
     // The rectangle and the mask move once, by this drag's distance.
     document::OffsetFloating(*doc, g.moveRect.left - g.moveFrom.left, g.moveRect.top - g.moveFrom.top);
     st.floatOffsetX = doc->m_rcSelection.left - doc->m_rcFloatTarget.left;
@@ -411,9 +419,14 @@ bool CPelmarkView::MoveSelectionByKey(int key) {
     default: return false;
     }
     if (!doc->PushUndo(document::kSelectionKeyMoveAction, QString::fromUtf8(kMoveText), true)) return true;
-    document::SettleTransformedFloating(*doc);
-    document::ClearSourceOnFirstMove(*doc);
     doc->SetModified(true);
+    if (!document::SettleTransformedFloating(*doc)) {
+        // Nothing of it showed: nothing is left to move.
+        RefreshAfterEdit(1);
+        document::Host().LayersChanged(doc);
+        return true;
+    }
+    document::ClearSourceOnFirstMove(*doc);
     const DibRect& r = doc->m_rcSelection;
     const ImagePoint corner = tools::SnapPoint({r.left + dx, r.top + dy}, Snap(), tools::kSnapBoth);
     const DibRect dirty =

@@ -80,12 +80,20 @@ bool Inside(const DibRect& a, const DibRect& b) {
     return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
 }
 
+// After a scale or a turn is drawn: whether the selection is shown scaled or
+// turned; one at its lifted size and unturned is drawn again as any floating
+// selection is, by the paste mode.
+void ShowAsLiftedWhenUnchanged(CPelmarkDoc& doc) {
+    doc.m_Selection.transformed = TransformedNow(doc) ? 1 : 0;
+    if (!doc.m_Selection.transformed) document::RedrawFloating(doc);
+}
+
 }  // namespace
 
-void CPelmarkView::BackToSelectTool(int times) {
+void CPelmarkView::BackToSelectTool() {
     CPelmarkDoc* doc = GetDocument();
     if (!doc) return;
-    for (int i = 0; i < times; ++i) doc->SetEditMode(tools::kSelectTool);
+    doc->SetEditMode(tools::kSelectTool);
     document::GetProgramEditState().toolIndex = tools::kSelectTool - tools::kSelectTool;
     document::Host().ToolChanged(doc, 0);
     if (view::ViewHost* host = view::ViewHost::Installed()) host->RefreshToolPalette();
@@ -161,7 +169,9 @@ void CPelmarkView::OnScaleToolUp(int x, int y) {
     document::RestoreWholeLayer(*doc);
     if (InsertImageAt(r.left, r.top, r.right + 1, r.bottom + 1)) {
         doc->m_rcScaleFrame = r;
-        doc->m_Selection.transformed = TransformedNow(*doc) ? 1 : 0;
+        // Drawn at the new size unturned.
+        doc->m_Selection.angle = 0;
+        ShowAsLiftedWhenUnchanged(*doc);
     } else {
         CopyGlobalContents(layer, before);
         doc->m_rcSelection = previous;
@@ -177,7 +187,8 @@ bool CPelmarkView::OnScaleToolKey(int key) {
     CPelmarkDoc* doc = GetDocument();
     if (!CanTransform(doc) || (!IsEnter(key) && key != Qt::Key_Escape)) return false;
     if (IsEnter(key)) {
-        BackToSelectTool(2);
+        // Put down in this tool, so that undo gives the selection back to it.
+        if (doc->PutDownFloating()) BackToSelectTool();
         return true;
     }
     // The lifted size, where the selection was when the scale began. A
@@ -195,9 +206,10 @@ bool CPelmarkView::OnScaleToolKey(int key) {
     document::RestoreWholeLayer(*doc);
     if (InsertImageAt(place.left, place.top, place.right, place.bottom)) {
         doc->m_rcScaleFrame = {place.left, place.top, place.right - 1, place.bottom - 1};
-        doc->m_Selection.transformed = TransformedNow(*doc) ? 1 : 0;
+        doc->m_Selection.angle = 0;
+        ShowAsLiftedWhenUnchanged(*doc);
     }
-    BackToSelectTool(1);
+    BackToSelectTool();
     return true;
 }
 
@@ -257,7 +269,7 @@ void CPelmarkView::RedrawTurnedSelection(int shownAngle) {
     if (!Inside(old, TurnedBox(*doc, st.angle))) RefreshAfterEdit(1, &old);
     const DibRect& s = doc->m_rcSelection;
     document::TransformFloating(*doc, s, s, st.angle, nullptr, nullptr, 1.0, 2);
-    st.transformed = TransformedNow(*doc) ? 1 : 0;
+    ShowAsLiftedWhenUnchanged(*doc);
     update();
 }
 
@@ -284,7 +296,7 @@ bool CPelmarkView::OnRotateToolKey(int key) {
     CPelmarkDoc* doc = GetDocument();
     if (!CanTransform(doc) || (!IsEnter(key) && key != Qt::Key_Escape)) return false;
     if (IsEnter(key)) {
-        BackToSelectTool(2);
+        if (doc->PutDownFloating()) BackToSelectTool();
         return true;
     }
     document::SelectionState& st = doc->m_Selection;
@@ -297,6 +309,6 @@ bool CPelmarkView::OnRotateToolKey(int key) {
     st.angle = 0;
     RedrawTurnedSelection(shown);
     view::ReportToolAngle(0);
-    BackToSelectTool(1);
+    BackToSelectTool();
     return true;
 }

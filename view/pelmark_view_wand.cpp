@@ -59,12 +59,12 @@ void CPelmarkView::OnWandToolDown(int x, int y, int rawX, int rawY) {
         return;
     }
 
-    st.movedSinceLift = 0;
     if (!doc->PushUndo(document::kReleaseFloatingAction, QString::fromUtf8(kWandText), true)) {
         st.adding = 0;
         EndRefusedDrag();
         return;
     }
+    st.movedSinceLift = 0;
     document::FreeFloating(*doc);
     doc->m_rcSelection = {};
     doc->m_rcFloatTarget = {};

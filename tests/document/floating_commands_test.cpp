@@ -3,10 +3,13 @@
 // selection tool is left.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "doc_fixture.h"
+#include "document/color_edits.h"
 #include "document/floating_selection.h"
+#include "document/floating_tool_ops.h"
 #include "document/layer_factory.h"
 #include "document/selection_mask_doc.h"
 #include "imaging/dib_create.h"
@@ -159,6 +162,34 @@ TEST_F(FloatingCommandsTest, KeepFloatAndCommandsWithoutAFloatingImage) {
     empty->SetEditMode(553);
     EXPECT_EQ(empty->m_nUndoIndex, -1);
     EXPECT_EQ(empty->m_nToolId, 553);
+}
+
+// 颜色变换 while the uneven selection floats moved away: the selection's own
+// pixels take the new indices; the layer under it and the pixel the mask
+// leaves out keep theirs, and undo brings the state back.
+TEST_F(FloatingCommandsTest, ColourConversionChangesOnlyTheSelectionsPixels) {
+    auto doc = Lifted();
+    document::BeginFloatingState(*doc, true);
+    document::ClearSourceOnFirstMove(*doc);
+    document::MoveFloatingBy(*doc, 3, 2, false);
+    const FloatState before = StateOf(*doc);
+    const std::vector<uint8_t> under = Bytes(doc->m_hLayerBackup);
+    std::array<uint8_t, 256> map;
+    for (int i = 0; i < 256; ++i) map[size_t(i)] = uint8_t(255 - i);
+    ASSERT_TRUE(document::RemapSelectionColors(*doc, map));
+    EXPECT_EQ(Bytes(doc->m_hLayerBackup), under);
+    auto at = [](const std::vector<uint8_t>& layer, int x, int y) {
+        return layer[LAYER_HEADER_SIZE + size_t(9 - 1 - y) * dib::LayerRowBytes(12) + size_t(x)];
+    };
+    const std::vector<uint8_t> shown = Bytes(doc->m_hLayers[0]);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool selected = x >= 6 && x < 11 && y >= 4 && y < 8 && !(x == 6 && y == 4);
+            const uint8_t was = at(before.layer, x, y);
+            EXPECT_EQ(at(shown, x, y), selected ? map[was] : at(under, x, y)) << x << "," << y;
+        }
+    doc->OnEditUndo();
+    EXPECT_EQ(StateOf(*doc), before);
 }
 
 }  // namespace

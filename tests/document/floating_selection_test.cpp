@@ -9,6 +9,7 @@
 
 #include "doc_fixture.h"
 #include "document/floating_selection.h"
+#include "document/floating_tool_ops.h"
 #include "document/layer_factory.h"
 #include "document/selection_mask_doc.h"
 #include "framework/cmd_ui.h"
@@ -423,14 +424,17 @@ TEST_F(FloatingTest, FloatingCommandsTurnPixelsAndMaskInPlace) {
         }
         document::LiftSelection(*doc, rect);
         document::LiftFloatingMask(*doc, rect.left, rect.top, rect.right, rect.bottom);
+        document::RenewSpareCopy(*doc);
+        document::BeginFloatingState(*doc, true);
         Grid before = Read(doc->m_hLayers[0]);
         ASSERT_TRUE(document::ApplyFloatingCommand(*doc, id));
+        // Where the unselected pixel went, the layer under the selection shows.
         Grid want = before;
         int w = 5, h = 4;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 auto [sx, sy] = reference(id, x, y, w, h);
-                want.at(rect.left + x, rect.top + y) = before.get(rect.left + sx, rect.top + sy);
+                if (sx != 0 || sy != 0) want.at(rect.left + x, rect.top + y) = before.get(rect.left + sx, rect.top + sy);
             }
         EXPECT_EQ(Read(doc->m_hLayers[0]), want) << Show(Read(doc->m_hLayers[0]));
         // The floating mask follows: its clear pixel moved where (0, 0) went.

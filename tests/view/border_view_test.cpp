@@ -2,6 +2,7 @@
 // the current colour as one undo step, and a refused memory probe.
 #include "dialogs/border_line_dlg.h"
 #include "tools/border_trace.h"
+#include "document/floating_selection.h"
 #include "document/floating_tool_ops.h"
 #include "document/pelmark_doc.h"
 #include "tools/pen_stamps.h"
@@ -21,8 +22,13 @@ public:
         doc = view->GetDocument();
         doc->m_nEditLayer = 0;
         doc->m_nColor = 9;
-        document::MaskFillRect(*doc, 8, 8, 16, 16);  // x, y 8..15
-        doc->m_rcSelection = {8, 8, 16, 16};
+        // x, y 8..15 selected and lifted, as the selection tool does.
+        document::MaskFillRect(*doc, 8, 8, 16, 16);
+        document::LiftSelection(*doc, {8, 8, 16, 16});
+        document::LiftFloatingMask(*doc, 8, 8, 16, 16);
+        doc->m_rcFloatTarget = doc->m_rcSelection;
+        document::RenewSpareCopy(*doc);
+        document::BeginFloatingState(*doc, true);
     }
     // Runs 添加边界 with `typed` as width and a position radio; the width the
     // dialog shows after OK.

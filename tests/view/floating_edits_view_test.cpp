@@ -435,7 +435,8 @@ class BorderTable : public FloatingEditsTest,
                     public ::testing::WithParamInterface<std::tuple<BorderOn, After>> {};
 
 // The border drawn inside the selection becomes part of the block: the next
-// move carries it and clears the place the block lay at, once.
+// move carries it, and the layer under the block shows again as it was, with
+// only the place the block was lifted from cleared, once.
 TEST_P(BorderTable, TheNextMoveCarriesTheBorderAndLeavesNoCopy) {
     const auto [on, after] = GetParam();
     Open(kW, kH);
@@ -481,8 +482,8 @@ TEST_P(BorderTable, TheNextMoveCarriesTheBorderAndLeavesNoCopy) {
         for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down}) Key(key);
     }
     Record();
-    Pixels moved = bordered;
-    FillBlock(place, 0, &moved);
+    Pixels moved = picture;
+    FillBlock(kBlock, 0, &moved);
     CopyBlock(bordered, place, kSecondMove, &moved);
     EXPECT_TRUE(LayerIs(moved));
     EXPECT_EQ(Corners(doc->m_rcSelection), Corners(Offset(place, kSecondMove)));
