@@ -10,13 +10,8 @@
 #include <tuple>
 #include <utility>
 
-#include <QDir>
-#include <QFile>
-#include <QSpinBox>
-
 #include "document/floating_selection.h"
 #include "framework/dialog.h"
-#include "framework/program_globals.h"
 #include "platform/message_box_recorder.h"
 #include "plugin_host/filter_plugins.h"
 #include "plugin_host/tool_commands.h"
@@ -58,16 +53,8 @@ class FloatingPluginTable : public FloatingFixture, public ::testing::WithParamI
 public:
     void SetUp() override {
         FloatingFixture::SetUp();
-        ASSERT_TRUE(programDir.isValid());
-        SetProgramDirectory(programDir.path() + '/');
-        ASSERT_TRUE(QFile::link(QStringLiteral(TONALIS_PATH), programDir.filePath("Tonalis.so")));
-        ASSERT_TRUE(QFile::link(QStringLiteral(HAZEWELL_PATH), programDir.filePath("Hazewell.GLT")));
-        plugin_host::ResetFilterMenuForTests();
-    }
-    void TearDown() override {
-        plugin_host::ResetFilterMenuForTests();
-        SetProgramDirectory({});
-        FloatingFixture::TearDown();
+        UsePlugin(QStringLiteral(TONALIS_PATH), "Tonalis.so");
+        UsePlugin(QStringLiteral(HAZEWELL_PATH), "Hazewell.GLT");
     }
 
     size_t At(int x, int y) const { return size_t(y * Width() + x); }
@@ -161,8 +148,6 @@ public:
         if (wrong == 0) return testing::AssertionSuccess();
         return testing::AssertionFailure() << wrong << " of " << got.size() << " pixels differ," << first;
     }
-
-    QTemporaryDir programDir;
 };
 
 TEST_P(FloatingPluginTable, WhatThePluginDrewStaysWhereItWasDrawn) {
