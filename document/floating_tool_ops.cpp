@@ -214,9 +214,9 @@ void KeepDrawingWithFloating(CPelmarkDoc& doc) {
             for (int y = 0; y < doc.m_nHeight; ++y)
                 for (int x = 0; x < doc.m_nWidth; ++x) {
                     if (shown.At(x, y) == was.At(x, y)) continue;
-                    // The selection shows here when it was drawn here: within
-                    // its mask, by the paste mode; elsewhere the layer under
-                    // it shows, a pixel of it the selection lets through too.
+                    // The selection shows where it was drawn: within its mask,
+                    // by the paste mode. Elsewhere, and where the paste mode
+                    // lets the layer through, the layer under it shows.
                     const int bx = x - place.left, by = y - place.top;
                     const bool selectionShows = bx >= 0 && by >= 0 && bx < place.right - place.left &&
                                                 by < place.bottom - place.top && (maskFits ? bits.Get(bx, by) : true) &&
