@@ -28,10 +28,6 @@ using tools::ImagePoint;
 constexpr int kW = 32;
 constexpr int kH = 24;
 
-// The tone dialog's hue edit and the blur dialog's radius edit.
-constexpr int kHueEdit = 11011;
-constexpr int kRadiusEdit = 1000;
-
 // How the block came to float.
 enum Held {
     kPasteMoved,        // pasted, dragged away from its source
@@ -108,6 +104,8 @@ public:
     }
 
     void RunPlugin(Plugin run) {
+        // The tone dialog's hue edit and the blur dialog's radius edit.
+        constexpr int kHueEdit = 11011, kRadiusEdit = 1000;
         platform::MessageBoxRecorder boxes;
         switch (run) {
         case kNegative: ASSERT_TRUE(Send(plugin_host::kToneInvertId)); break;
