@@ -48,26 +48,6 @@ MaskRectBits MaskBlockBits(const MemLockGuard& lock, const DibRect& rect) {
 
 namespace {
 
-// The two byte tables of a paste mode (source copied, destination writable).
-struct ModeTables {
-    std::array<uint8_t, 256> source;
-    std::array<uint8_t, 256> destination;
-};
-ModeTables TablesOf(const CPelmarkDoc& doc, int mode) {
-    ModeTables t;
-    if (mode == kPasteBackgroundClear) {
-        const PasteFlagTables& p = GetPasteFlagTables();
-        t.source = p.copiedSource;
-        t.destination = p.writableDestination;
-    } else {
-        for (size_t i = 0; i < 256; ++i) {
-            t.source[i] = doc.m_EnabledColors[i] ? 1 : 0;
-            t.destination[i] = doc.m_WritableColors[i] ? 1 : 0;
-        }
-    }
-    return t;
-}
-
 // Mirrors, flips or turns by one pixel the floating mask's bits within its
 // pixel rectangle, the way the floating image is changed.
 void ChangeFloatingMask(CPelmarkDoc& doc, int command) {
@@ -105,6 +85,24 @@ void ChangeFloatingMask(CPelmarkDoc& doc, int command) {
 
 int GetPasteMode() { return pasteMode; }
 void SetPasteMode(int mode) { pasteMode = mode; }
+
+PasteModeTables CurrentPasteTables(const CPelmarkDoc& doc) {
+    PasteModeTables t;
+    const int mode = GetPasteMode();
+    if (mode == kPasteOpaque) return t;
+    t.opaque = false;
+    if (mode == kPasteBackgroundClear) {
+        const PasteFlagTables& p = GetPasteFlagTables();
+        t.source = p.copiedSource;
+        t.destination = p.writableDestination;
+    } else {
+        for (size_t i = 0; i < 256; ++i) {
+            t.source[i] = doc.m_EnabledColors[i] ? 1 : 0;
+            t.destination[i] = doc.m_WritableColors[i] ? 1 : 0;
+        }
+    }
+    return t;
+}
 
 PasteFlagTables& GetPasteFlagTables() {
     if (!pasteTablesReady) ResetPasteFlagTables();
@@ -216,7 +214,7 @@ int CompositeFloatingOffset(CPelmarkDoc& doc, MemHandle source, MemHandle destin
                         destination, true);
         return 1;
     }
-    ModeTables t = TablesOf(doc, mode);
+    const PasteModeTables t = CurrentPasteTables(doc);
     if (mask)
         BlitDibRectEx(doc.m_hImage, source, rect.left, rect.top, w, h, sourceX, sourceY,
                       t.destination.data(), t.source.data(), destination, true, mask);

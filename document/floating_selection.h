@@ -32,6 +32,18 @@ struct PasteFlagTables {
 PasteFlagTables& GetPasteFlagTables();
 void ResetPasteFlagTables();
 
+// Which floating pixels the current paste mode draws over which layer
+// pixels: opaque, every one; otherwise a floating index the source table
+// enables over a layer index the destination table lets be written (the
+// paste flag tables in mode 1, the document's mask-colour tables in mode 2).
+struct PasteModeTables {
+    bool opaque = true;
+    std::array<uint8_t, 256> source{};
+    std::array<uint8_t, 256> destination{};
+    bool Draws(uint8_t floating, uint8_t layer) const { return opaque || (source[floating] && destination[layer]); }
+};
+PasteModeTables CurrentPasteTables(const CPelmarkDoc& doc);
+
 // The pattern taken from a floating selection (program-wide): 48 x 48
 // palette indices, a copy of the floating image it came from and that
 // image's rectangle.

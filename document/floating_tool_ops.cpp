@@ -188,9 +188,11 @@ void RedrawFloating(CPelmarkDoc& doc) {
 void KeepDrawingWithFloating(CPelmarkDoc& doc) {
     MemHandle layer = CurrentLayerOf(doc);
     if (!doc.m_hFloatImage || !SpareFits(doc, layer)) return;
-    // A scaled or turned selection is taken as it is shown, the drawing
-    // within it included.
-    if (doc.m_Selection.transformed && !SettleTransformedFloating(doc)) return;
+    // A scaled or turned selection shows over the whole of its mask, whatever
+    // the paste mode; it is taken as it is shown, the drawing within it
+    // included.
+    const bool shownWhole = doc.m_Selection.transformed != 0;
+    if (shownWhole && !SettleTransformedFloating(doc)) return;
     const DibRect place = doc.m_rcSelection;
     const DibRect& m = doc.m_rcFloatMaskPixels;
     const bool maskFits = m.right - m.left == place.right - place.left && m.bottom - m.top == place.bottom - place.top;
@@ -201,6 +203,7 @@ void KeepDrawingWithFloating(CPelmarkDoc& doc) {
     DibMask blit;
     CompositeFloatingOffset(doc, doc.m_hFloatImage, before, place,
                             maskFits && FloatingBlitMask(doc, &blit) ? &blit : nullptr);
+    const PasteModeTables drawn = shownWhole ? PasteModeTables{} : CurrentPasteTables(doc);
     {
         MemLockGuard shownLock(layer), beforeLock(before), underLock(doc.m_hLayerBackup), blockLock(doc.m_hFloatImage);
         MemLockGuard maskLock(doc.m_hFloatMask);
@@ -211,11 +214,14 @@ void KeepDrawingWithFloating(CPelmarkDoc& doc) {
             for (int y = 0; y < doc.m_nHeight; ++y)
                 for (int x = 0; x < doc.m_nWidth; ++x) {
                     if (shown.At(x, y) == was.At(x, y)) continue;
+                    // The selection shows where it was drawn: within its mask,
+                    // by the paste mode. Elsewhere, and where the paste mode
+                    // lets the layer through, the layer under it shows.
                     const int bx = x - place.left, by = y - place.top;
-                    const bool inBlock = bx >= 0 && by >= 0 && bx < place.right - place.left &&
-                                         by < place.bottom - place.top && (maskFits ? bits.Get(bx, by) : true);
-                    if (inBlock && block.Inside(bx, by)) block.At(bx, by) = shown.At(x, y);
-                    else if (!inBlock) under.At(x, y) = shown.At(x, y);
+                    const bool selectionShows = bx >= 0 && by >= 0 && bx < place.right - place.left &&
+                                                by < place.bottom - place.top && (maskFits ? bits.Get(bx, by) : true) &&
+                                                block.Inside(bx, by) && drawn.Draws(block.At(bx, by), under.At(x, y));
+                    (selectionShows ? block.At(bx, by) : under.At(x, y)) = shown.At(x, y);
                 }
         }
     }

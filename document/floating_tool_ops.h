@@ -60,11 +60,12 @@ void ShowFloatingMask(CPelmarkDoc& doc);
 // The current layer shows the spare copy over the selection rectangle with
 // the floating selection drawn there again (not for a scaled or turned one).
 void RedrawFloating(CPelmarkDoc& doc);
-// The current layer was drawn on while a selection floats (the border
-// line): what was drawn where the selection shows goes into the floating
-// selection (a scaled or turned one is taken as it is shown), what was drawn
-// elsewhere into the spare copy, so that the next move carries the one and
-// leaves the other. Nothing without a floating selection.
+// The current layer was drawn on while a selection floats (the border line,
+// a tool or filter plug-in): what was drawn where the selection shows (within
+// its mask, where the paste mode drew it) goes into the floating selection (a
+// scaled or turned one is taken as it is shown), what was drawn elsewhere
+// into the spare copy, so that the next move carries the one and leaves the
+// other. Nothing without a floating selection.
 void KeepDrawingWithFloating(CPelmarkDoc& doc);
 // Every palette index i of the floating image and, with `underToo`, of the
 // spare copy becomes map[i], as an edit that renumbers the layers' indices

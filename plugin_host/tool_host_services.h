@@ -4,7 +4,8 @@
 // floating selection. Whoever owns one installs it; an empty colour palette
 // bar, tool windows, tool option, tone or command lock means the plug-in
 // frame's (plugin_host/plugin_frame.h), an empty pattern is the floating
-// selection's, an empty floating-selection renewal lifts it again, every
+// selection's, an empty floating-selection renewal keeps the plug-in's
+// drawing with the floating selection (document/floating_tool_ops.h), every
 // other one left empty does nothing (or answers 0).
 //
 // Also the window locks around a run (LockHostForFilter, EnablePluginWindows,
@@ -51,9 +52,9 @@ struct ToolHostServices {
     // Tone pattern index of the active view, 0 (100%) .. 15; empty: the
     // plug-in frame's active canvas view's.
     std::function<int()> toneIndex;
-    // Renews the document's floating selection from its selection
-    // rectangle after a plug-in changed the layer under it (empty: lifted
-    // again from the current layer).
+    // Renews the document's floating selection after a plug-in drew on the
+    // current layer (empty: what was drawn where the selection shows goes
+    // into it, what was drawn elsewhere into the layer under it).
     std::function<void(CPelmarkDoc&)> renewFloatingSelection;
     // Adds the grid preset items to the menu (done with the filter menu).
     std::function<void()> addGridPresetItems;

@@ -12,6 +12,7 @@
 #include "framework/program_globals.h"
 #include "document/doc_limits.h"
 #include "document/floating_selection.h"
+#include "document/floating_tool_ops.h"
 #include "document/pelmark_doc.h"
 #include "framework/application.h"
 #include "framework/mdi_frame.h"
@@ -146,11 +147,13 @@ void RepaintViews(CPelmarkDoc& doc) {
     Frame().PaletteColorsChanged();
 }
 
-// A floating selection takes the layer's new pixels under its rectangle.
+// A plug-in drew on the current layer while a selection floats: what it drew
+// where the selection shows moves with the selection, what it drew elsewhere
+// stays on the layer under it.
 void RenewFloatingSelection(CPelmarkDoc& doc) {
     if (!doc.m_hFloatImage) return;
     if (const auto& renew = Services().renewFloatingSelection) renew(doc);
-    else document::LiftSelection(doc, doc.m_rcSelection);
+    else document::KeepDrawingWithFloating(doc);
 }
 
 struct RunOptions {

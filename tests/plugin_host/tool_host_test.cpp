@@ -196,7 +196,7 @@ TEST_F(ToolHostTest, RecordAsThePluginSeesIt) {
     document::SelectionPattern& pattern = document::GetSelectionPattern();
     pattern.rect = {1, 2, 4, 6};
     pattern.image = MemAlloc(77);
-    doc->m_hFloatImage = MemAlloc(1);  // a floating selection, renewed after the negative
+    doc->m_hFloatImage = MemAlloc(1);  // a floating selection, not lifted again after the negative
     RunToneInvert(doc.get());
     document::ReleaseSelectionPattern();
 
@@ -225,9 +225,11 @@ TEST_F(ToolHostTest, RecordAsThePluginSeesIt) {
         ASSERT_EQ(dump[name].size(), 1u) << name;
         EXPECT_EQ(dump[name][0], value) << name;
     }
-    // The floating selection was lifted again from the layer, cut to the image.
-    EXPECT_EQ(MemSize(doc->m_hFloatImage), LAYER_HEADER_SIZE + 4u * 4u);
-    EXPECT_EQ(doc->m_rcSelection.bottom, 6);
+    // The floating selection is not lifted again from the layer's pixels of
+    // its rectangle: it keeps what it holds (what a plug-in draws goes into
+    // it or into the layer under it).
+    EXPECT_EQ(MemSize(doc->m_hFloatImage), 1u);
+    EXPECT_EQ(doc->m_rcSelection.bottom, 9);
 }
 
 TEST_F(ToolHostTest, ARunWithoutAMainFrameAsksThePluginFrame) {

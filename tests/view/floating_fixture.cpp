@@ -1,6 +1,7 @@
 #include "floating_fixture.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QTest>
 
 #include "dialogs/border_line_dlg.h"
@@ -15,6 +16,7 @@
 #include "imaging/dib_geometry.h"
 #include "palettes/color_palette_bar.h"
 #include "platform/message_box_recorder.h"
+#include "plugin_host/filter_plugins.h"
 #include "tools/drag_state.h"
 #include "tools/tool_dispatch.h"
 #include "view/copy_memory.h"
@@ -76,6 +78,8 @@ void FloatingFixture::SetUp() {
 }
 
 void FloatingFixture::TearDown() {
+    plugin_host::ResetFilterMenuForTests();
+    SetProgramDirectory({});
     delete bar;
     bar = nullptr;
     if (frame) frame->ToolOptionValues().SetControls(nullptr);
@@ -219,6 +223,13 @@ void FloatingFixture::DragColour(int from, int to, bool pixels) {
     QTest::mouseMove(bar, b);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, b);
     QTest::mouseClick(bar->Control(button), Qt::LeftButton);
+}
+
+void FloatingFixture::UsePlugin(const QString& builtPath, const QString& name) {
+    ASSERT_TRUE(programDir.isValid());
+    SetProgramDirectory(programDir.path() + '/');
+    ASSERT_TRUE(QFile::link(builtPath, programDir.filePath(name))) << name.toStdString();
+    plugin_host::ResetFilterMenuForTests();
 }
 
 DocState FloatingFixture::State() const {

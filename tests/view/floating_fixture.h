@@ -1,8 +1,9 @@
 // A user at the canvas view of a new document, for the tests of the floating
 // selection: drags with the selection, scale and rotate tools, keys, the
 // frame's commands, the colour palette bar's buttons and the dialogs they
-// open (colour reduction, border line, unused colours, edit mode), and
-// everything of the document that undo must bring back byte for byte.
+// open (colour reduction, border line, unused colours, edit mode), plug-ins
+// put into a program directory of the test's own, and everything of the
+// document that undo must bring back byte for byte.
 #pragma once
 
 #include <array>
@@ -10,6 +11,9 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <QString>
+#include <QTemporaryDir>
 
 #include "document/pelmark_doc.h"
 #include "tools/selection_geometry.h"
@@ -86,6 +90,10 @@ public:
     // entries change places.
     void DragColour(int from, int to, bool pixels);
 
+    // The built plug-in at `builtPath` in a program directory of the test's
+    // own, as `name`; the filter menu is built afresh from that directory.
+    void UsePlugin(const QString& builtPath, const QString& name);
+
     DocState State() const;
 
     CPelmarkView* view = nullptr;
@@ -93,6 +101,7 @@ public:
     PanelControls controls;
     // The colour palette bar of the frame (the view tests' frame makes none).
     CColorPaletteBar* bar = nullptr;
+    QTemporaryDir programDir;
 };
 
 }  // namespace viewtest

@@ -5,7 +5,8 @@
 // paste from the same document and from others (256 and 16 colours, both
 // conversion modes), Delete, select all, none and invert, 添加边界, colour
 // reduction, grey, 删除未使用的颜色, 16-colour mode, the colour bar's drags,
-// a new layer, the layer steps, undo and redo.
+// the negative (反转色调, the Tonalis plug-in), a new layer, the layer steps,
+// undo and redo.
 //
 // The model keeps what the rule says the user has: each layer's pixels and,
 // while a selection floats, the block (as lifted or pasted), its place, the
@@ -26,6 +27,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <set>
@@ -43,6 +45,7 @@
 #include "imaging/dib_clipboard.h"
 #include "imaging/dib_geometry.h"
 #include "platform/message_box_recorder.h"
+#include "plugin_host/tool_commands.h"
 #include "tools/drag_state.h"
 #include "tools/tool_dispatch.h"
 #include "view/copy_memory.h"
@@ -68,6 +71,7 @@ enum class Kind {
     kCommand,     // a: command id
     kConversion,  // a: 0 合并先前复制的调色板, 1 不转换
     kBorder,      // a: width, b: position, c: colour
+    kNegative,
     kReduce,      // a: mode (0 to b colours, 2 grey 256, 3 grey 2), b: colours
     kDeleteUnused,
     kEditMode,    // a: 1 sixteen colours, 0 256
@@ -171,6 +175,7 @@ std::string Describe(const Step& s) {
         else o << "色板 ▸ 减色 ▸ " << (s.a == 2 ? "单色 256 阶" : "单色 2 阶") << " ▸ 确定";
         break;
     case Kind::kDeleteUnused: o << "删除未使用的颜色 ▸ 确定"; break;
+    case Kind::kNegative: o << "图像 ▸ 反转色调"; break;
     case Kind::kEditMode: o << "更改编辑模式 ▸ " << (s.a ? "16 色模式" : "256 色模式") << " ▸ 确定"; break;
     case Kind::kDragColour:
         o << "色板 ▸ " << (s.c ? "颜色移动" : "移动图象颜色") << ", drag entry " << s.a << " onto " << s.b;
@@ -321,6 +326,26 @@ struct Model {
         floating = false;
         transformed = movedSinceLift = false;
     }
+    // The current layer now shows `now`: what changed where the block shows
+    // goes into the block (as shown, for a scaled or turned one, which is
+    // then taken as shown), what changed elsewhere into the layer under it.
+    void KeepDrawing(const Pixels& now) {
+        const Pixels before = Visible();
+        const std::vector<uint8_t> mask = VisibleMask();
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (now[i] == before[i]) continue;
+            if (!floating) {
+                layers[size_t(current)][i] = now[i];
+            } else if (!mask[i]) {
+                under[i] = now[i];
+            } else if (transformed) {
+                shown[i] = now[i];
+            } else {
+                block.px[size_t((int(i) / w - y) * block.w + int(i) % w - x)] = now[i];
+            }
+        }
+        Settle();
+    }
     // Every index i of every pixel the document holds becomes map(i).
     void Renumber(const std::function<int(int)>& map) {
         for (Pixels& layer : layers)
@@ -412,6 +437,10 @@ constexpr int kUndoSlots = document::kUndoSlots;
 
 class FloatingModelTest : public FloatingFixture, public ::testing::WithParamInterface<unsigned> {
 public:
+    void SetUp() override {
+        FloatingFixture::SetUp();
+        UsePlugin(QStringLiteral(TONALIS_PATH), "Tonalis.so");
+    }
     // The documents of a run from its seed: the picture edited, and two
     // others to copy from, one of 256 colours with another palette and one
     // of 16 colours.
@@ -557,6 +586,10 @@ public:
             s = Make(Kind::kLayerStep, pick(2));
         } else if (choice < 86) {
             s = Make(pick(2) ? Kind::kMergeDown : Kind::kDeleteLayer);
+        } else if (choice < 88 && !model.colourMode) {
+            // Only in 256 colours: in a 16-colour document the plug-in takes
+            // the nearest of all 256 entries of the image's table.
+            s = Step(Kind::kNegative);
         } else if (choice < 95) {
             s = Step(Kind::kUndo);
         } else {
@@ -801,26 +834,34 @@ public:
             const int colour = model.colourMode ? s.c % 16 : s.c;
             doc->m_nColor = colour;
             const Pixels shownBefore = model.Visible();
-            const std::vector<uint8_t> mask = model.VisibleMask();
             Border(s.a, s.b);
             const Pixels now = Layer(model.current);
+            for (size_t i = 0; i < now.size(); ++i)
+                if (now[i] != shownBefore[i] && now[i] != colour)
+                    return "添加边界 changed a pixel to another colour than the current one";
+            model.KeepDrawing(now);
+            return std::nullopt;
+        }
+        case Kind::kNegative: {
+            // Each colour of the document becomes the nearest of them to its
+            // negative, over the selection shown (the whole picture when none
+            // of it lies in the picture).
+            std::vector<int> colours(256);
+            std::iota(colours.begin(), colours.end(), 0);
+            std::array<int, 256> negative{};
+            for (int i = 0; i < 256; ++i) negative[size_t(i)] = Nearest(before[size_t(i)] ^ 0xffffffu, before, colours);
+            std::vector<uint8_t> over = RealMask();
+            if (std::find(over.begin(), over.end(), 1) == over.end()) std::fill(over.begin(), over.end(), 1);
+            const Pixels shownBefore = model.Visible();
+            if (!Send(plugin_host::kToneInvertId)) return "反转色调 did not run";
+            const Pixels now = Layer(model.current);
             for (size_t i = 0; i < now.size(); ++i) {
-                if (now[i] == shownBefore[i]) continue;
-                if (now[i] != colour) return "添加边界 changed a pixel to another colour than the current one";
-                if (!model.floating) {
-                    model.layers[size_t(model.current)][i] = now[i];
-                } else if (mask[i]) {
-                    if (model.transformed) {
-                        model.shown[i] = now[i];
-                    } else {
-                        const int bx = int(i) % model.w - model.x, by = int(i) / model.w - model.y;
-                        model.block.px[size_t(by * model.block.w + bx)] = now[i];
-                    }
-                } else {
-                    model.under[i] = now[i];
-                }
+                const int want = over[i] ? negative[shownBefore[i]] : shownBefore[i];
+                if (now[i] != want)
+                    return "反转色调 gave (" + std::to_string(int(i) % model.w) + ", " + std::to_string(int(i) / model.w) +
+                           ") index " + std::to_string(now[i]) + ", not " + std::to_string(want);
             }
-            model.Settle();
+            model.KeepDrawing(now);
             return std::nullopt;
         }
         case Kind::kReduce: {
