@@ -1,12 +1,25 @@
 // Keys as the user's keyboard sends them, under a real X server with a
-// window manager: the document window keys and typing into a tool window.
+// window manager: the document window keys, typing into a tool window and
+// into the gradient dialog the palette editor lends.
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
+#include <algorithm>
+#include <array>
+#include <vector>
 
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "dialogs/gradient_dlg.h"
+#include "dialogs/palette_edit_dlg.h"
 #include "framework/child_frame.h"
 #include "document/pelmark_doc.h"
 #include "framework/document.h"
+#include "imaging/dib_access.h"
+#include "palettes/color_palette_bar.h"
 #include "palettes/guide_palette.h"
 #include "view/guide_settings.h"
 #include "view/pelmark_view.h"
@@ -92,6 +105,112 @@ TEST_F(XKeysTest, TypingIntoTheGuidePalette) {
     auto* view = dynamic_cast<CPelmarkView*>(app->Frame()->GetActiveView());
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->GetDocument()->CanUndo());  // no select-all step
+}
+
+// The palette editor blocks the main window and lends the gradient dialog
+// (制作渐变): a click into the dialog's fields gives them the keys, and 确定
+// writes the run that was typed.
+TEST_F(XKeysTest, TypingIntoTheGradientDialogBesideThePaletteEditor) {
+    StartEditor();
+    CPelmarkView* view = NewImage(16, 16);
+    ASSERT_NE(view, nullptr);
+    auto* doc = dynamic_cast<CPelmarkDoc*>(view->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    // Both ends of the ramp take entry 0; entries 9 to 14 differ from it.
+    for (int i = 0; i < 16; ++i) SetDibPaletteEntry(doc->m_hImage, i, uint8_t(10 * i), 20, 30, 255);
+    SetDibPaletteEntry(doc->m_hImage, 0, 200, 100, 50, 255);
+    const auto entry = [&](int i) {
+        std::array<uint8_t, 3> rgb{};
+        uint8_t alpha = 0;
+        GetDibPaletteEntry(doc->m_hImage, i, &rgb[0], &rgb[1], &rgb[2], &alpha);
+        return rgb;
+    };
+    const std::array<uint8_t, 3> start = entry(0), before9 = entry(9), before14 = entry(14);
+    CGradientDlg* gradient = app->Frame()->GradientDialog();
+    ASSERT_NE(gradient, nullptr);
+
+    // Inside the editor's own loop, as the user goes.
+    bool ran = false;
+    const auto drive = [&](CPaletteEditDlg* editor) {
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == editor->winId(); }))
+            << "the palette editor did not become active";
+        auto* gradation = editor->Item<QPushButton>(CPaletteEditDlg::kGradationId);
+        ASSERT_NE(gradation, nullptr);
+        ASSERT_TRUE(ClickAt(gradation->mapToGlobal(gradation->rect().center())));
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return gradient->isVisible() && kvtest::IsPlaced(gradient); }))
+            << "制作渐变 did not show the gradient dialog";
+        // Each click into a field comes from the editor and activates the
+        // dialog anew: three rounds over both fields, the last run the one
+        // 确定 writes.
+        const struct {
+            int id;
+            const char* name;
+            const char* keys;
+            const char* typed;
+        } fields[] = {{CGradientDlg::kStartId, "开始位置", "ctrl+a 2 0", "20"},
+                      {CGradientDlg::kCountId, "中间阶层数", "ctrl+a 3", "3"},
+                      {CGradientDlg::kStartId, "开始位置", "ctrl+a 3 0", "30"},
+                      {CGradientDlg::kCountId, "中间阶层数", "ctrl+a 5", "5"},
+                      {CGradientDlg::kStartId, "开始位置", "ctrl+a 1 0", "10"},
+                      {CGradientDlg::kCountId, "中间阶层数", "ctrl+a 4", "4"}};
+        for (const auto& field : fields) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromUtf8(field.name), QLatin1String(field.typed)).toStdString());
+            auto* edit = gradient->Item<QLineEdit>(field.id);
+            ASSERT_NE(edit, nullptr);
+            // The editor active, the dialog still above it.
+            editor->activateWindow();
+            ASSERT_TRUE(kvtest::WaitUntil([&] {
+                return kvtest::ActiveXWindow() == editor->winId() && StackedAbove(gradient, editor);
+            }));
+            ASSERT_TRUE(ClickAt(edit->mapToGlobal(edit->rect().center())));
+            ASSERT_TRUE(kvtest::WaitUntil([&] {
+                return edit->hasFocus() && kvtest::ActiveXWindow() == gradient->winId();
+            })) << "the click did not give the field the keys";
+            ASSERT_TRUE(kvtest::XKeys(QString::fromLatin1(field.keys)));
+            ASSERT_TRUE(kvtest::WaitUntil([&] { return edit->text() == QLatin1String(field.typed); }))
+                << "the field shows \"" << edit->text().toStdString() << "\" after typing";
+        }
+        auto* ok = gradient->Item<QPushButton>(framework::IDOK);
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(ClickAt(ok->mapToGlobal(ok->rect().center())));
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return !gradient->isVisible(); })) << "确定 did not close the dialog";
+        // 确定 wrote entry 0's colour into entries 10 to 13, and only there
+        // (the editor's 取消 gives its palette back as it closes).
+        EXPECT_EQ(entry(9), before9);
+        for (int i = 10; i <= 13; ++i) EXPECT_EQ(entry(i), start) << "entry " << i;
+        EXPECT_EQ(entry(14), before14);
+        ran = true;
+    };
+    // The editor from the colour bar's 设定, as the user opens it; the guide
+    // palette, which starts at the same place, out of the way.
+    CColorPaletteBar* bar = app->Frame()->ColorPalette();
+    ASSERT_NE(bar, nullptr);
+    if (!bar->isVisible()) app->Frame()->SendCommand(CMainFrame::kColorPaletteId);
+    QWidget* guide = app->Frame()->GuidePalette();
+    if (guide->isVisible()) app->Frame()->SendCommand(CMainFrame::kGuidePaletteId);
+    ASSERT_TRUE(kvtest::WaitUntil([&] {
+        const std::vector<unsigned long> managed = kvtest::StackingOrder();
+        return std::find(managed.begin(), managed.end(), guide->winId()) == managed.end();
+    }));
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(bar); }));
+    QPushButton* settings = nullptr;
+    for (QPushButton* b : bar->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("设定")) settings = b;
+    ASSERT_NE(settings, nullptr);
+    QTimer look;  // finds the editor from inside its own loop
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* editor = qobject_cast<CPaletteEditDlg*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        look.stop();
+        drive(editor);
+        static_cast<QDialog*>(editor)->reject();
+    });
+    look.start();
+    ASSERT_TRUE(ClickAt(settings->mapToGlobal(settings->rect().center())));
+    EXPECT_TRUE(kvtest::WaitUntil([&] { return !look.isActive() && !QApplication::activeModalWidget(); }))
+        << "the palette editor did not open and close";
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace
