@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include "framework/program_globals.h"
+#include "app/pointer_buttons.h"
 #include "app/program_paths.h"
 #include "app/qt_translation.h"
 #include "app/single_instance.h"
@@ -225,21 +226,35 @@ bool toolWindowHoldsActivation(QWidget* frame) {
 
 }  // namespace
 
+bool CPelmarkApp::clickOnItsWay(QWidget* window) {
+    // A click activates the window before its press arrives, and on a busy
+    // machine the loop goes idle in between. A window that has had no press
+    // since it became active, with the pointer on it, waits while a button
+    // is down (the window manager may still hold the press) and then for one
+    // idle moment more: a press the X server sent before its answer has
+    // arrived by then. A window activated without a click does not wait
+    // for the pointer to leave it.
+    if (toolWindowPressed_ == window || !window->frameGeometry().contains(QCursor::pos())) return false;
+    if (PointerButtonDown()) return true;
+    if (pressAwaited_ == window) return false;
+    pressAwaited_ = window;
+    return true;
+}
+
 bool CPelmarkApp::OnIdle(int count) {
     CMainFrame* frame = mainFrame();
-    if (count == 0 && frame && toolWindowHoldsActivation(frame)) {
+    if (count == 0) {
         // A floating tool window does not keep the activation, unless the
-        // user is typing into one of its edits (its length, its angle):
-        // the keys would go to the canvas instead. A click activates the
-        // window before its press arrives, and on a busy machine the loop
-        // goes idle in between: a window under the pointer that has had no
-        // press since it became active waits for the press (which decides).
-        QWidget* active = QApplication::activeWindow();
-        const bool clickOnItsWay =
-            toolWindowPressed_ != active && active->frameGeometry().contains(QCursor::pos());
-        if (!clickOnItsWay) frame->activateWindow();
+        // user is typing into one of its edits (its length, its angle): the
+        // keys would go to the canvas instead.
+        waitingForPress_ = false;
+        if (frame && toolWindowHoldsActivation(frame)) {
+            waitingForPress_ = clickOnItsWay(QApplication::activeWindow());
+            if (!waitingForPress_) frame->activateWindow();
+        }
     }
-    bool more = Application::OnIdle(count);
+    // While a press is awaited, idle moments go on until it decides.
+    bool more = Application::OnIdle(count) || waitingForPress_;
     if (splash_.IsOpen()) {
         if (splash_.Expired()) {
             splash_.Close();
@@ -255,6 +270,7 @@ bool CPelmarkApp::PreTranslateMessage(QObject* receiver, QEvent* event) {
     // Which window the last press went to since the last activation.
     if (event->type() == QEvent::WindowActivate) {
         toolWindowPressed_ = nullptr;
+        pressAwaited_ = nullptr;
     } else if (event->type() == QEvent::MouseButtonPress) {
         if (auto* widget = qobject_cast<QWidget*>(receiver)) toolWindowPressed_ = widget->window();
     }

@@ -85,8 +85,10 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
     // Count 0: the floating tool windows give the activation back to the
-    // main frame. While the splash window is open it is closed once its time
-    // is up; until then the answer is true so that idle calls go on.
+    // main frame (one under the pointer first waits for the press of a click
+    // on its way). While the splash window is open it is closed once its
+    // time is up; until then, and while a press is awaited, the answer is
+    // true so that idle calls go on.
     bool OnIdle(int count) override;
     // Sees every event of the program before its receiver (an event filter
     // on the application): while the splash window is open a mouse button
@@ -203,6 +205,9 @@ private:
     // The scanned document's window to the front, the main window active.
     void frontScannedDocument();
     void setCurrentDirectoryAtStart(const QString& lastDir);
+    // Whether the active tool window waits for the press of a click that
+    // activated it.
+    bool clickOnItsWay(QWidget* window);
 
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<EventFilter> eventFilter_;
@@ -219,6 +224,9 @@ private:
     bool scanArrived_ = false;
     // The window the last mouse press went to since a window was activated.
     QPointer<QWidget> toolWindowPressed_;
+    // The tool window that has had its idle moment more to see that press.
+    QPointer<QWidget> pressAwaited_;
+    bool waitingForPress_ = false;
     // The document window a scan made or changed: active once the source
     // window has gone and the main window is enabled again.
     QPointer<framework::ChildFrame> scannedFrame_;

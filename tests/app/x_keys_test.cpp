@@ -1,6 +1,7 @@
 // Keys as the user's keyboard sends them, under a real X server with a
 // window manager: the document window keys, typing into a tool window and
-// into the gradient dialog the palette editor lends.
+// into the gradient dialog the palette editor lends, and the keys going
+// back to the main window from a palette activated without a click.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +108,17 @@ TEST_F(XKeysTest, TypingIntoTheGuidePalette) {
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->GetDocument()->CanUndo());  // no select-all step
 }
+
+// Counts the activations a window receives.
+class ActivationCount : public QObject {
+public:
+    explicit ActivationCount(QWidget* window) { window->installEventFilter(this); }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate) ++count;
+        return false;
+    }
+};
 
 // The palette editor blocks the main window and lends the gradient dialog
 // (制作渐变): a click into the dialog's fields gives them the keys, and 确定
@@ -211,6 +224,38 @@ TEST_F(XKeysTest, TypingIntoTheGradientDialogBesideThePaletteEditor) {
     EXPECT_TRUE(kvtest::WaitUntil([&] { return !look.isActive() && !QApplication::activeModalWidget(); }))
         << "the palette editor did not open and close";
     EXPECT_TRUE(ran);
+}
+
+// A palette the window manager or a script activates, without a click, with
+// the pointer resting on it: the keys go back to the main window, without
+// waiting for the pointer to leave.
+TEST_F(XKeysTest, APaletteActivatedWithoutAClickGivesTheKeysBack) {
+    StartEditor();
+    ASSERT_NE(NewImage(32, 32), nullptr);
+    CMainFrame* frame = app->Frame();
+    CGuidePalette* palette = frame->GuidePalette();
+    ASSERT_NE(palette, nullptr);
+    if (!palette->isVisible()) frame->SendCommand(CMainFrame::kGuidePaletteId);
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(palette); }));
+    const QPoint rest = palette->mapToGlobal(palette->rect().center());
+    ASSERT_FALSE(kvtest::RunXTool(QStringLiteral("xdotool"),
+                                  {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(rest.x()),
+                                   QString::number(rest.y())})
+                     .isNull());
+    ActivationCount activations(palette);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Activate(frame));
+        const int before = activations.count;
+        ASSERT_FALSE(kvtest::RunXTool(QStringLiteral("xdotool"),
+                                      {QStringLiteral("windowactivate"), QString::number(palette->winId())})
+                         .isNull());
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return activations.count > before; }))
+            << "the window manager did not activate the palette";
+        EXPECT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == frame->winId(); }))
+            << "the palette kept the activation";
+        EXPECT_TRUE(palette->frameGeometry().contains(QCursor::pos())) << "the pointer left the palette";
+    }
 }
 
 }  // namespace
