@@ -1,6 +1,7 @@
 #include "app/pelmark_app.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <QApplication>
 #include <QCursor>
@@ -35,6 +36,9 @@ constexpr int kRecentFiles = 4;
 // live editor answers from its listener thread at once, however busy; only a
 // stopped one lets the wait run out (a dead one refuses at once).
 constexpr int kHandOverWaitMs = 2000;
+// How long a later start waits for an ending editor to go (its end may wait
+// a few seconds for the scanner's host) before it runs on its own.
+constexpr int kEndingEditorWaitMs = 30000;
 const QString kSettings = QStringLiteral("Settings");
 
 }  // namespace
@@ -85,6 +89,8 @@ void CPelmarkApp::SetQtTranslationsFolder(const QString& folder) { qtTranslation
 
 void CPelmarkApp::SetClock(std::function<uint32_t()> clock) { splash_.SetClock(std::move(clock)); }
 
+void CPelmarkApp::SetInstanceName(const QString& name) { instanceName_ = name; }
+
 CMainFrame* CPelmarkApp::CreateMainFrame() { return new CMainFrame; }
 
 CMainFrame* CPelmarkApp::mainFrame() const { return dynamic_cast<CMainFrame*>(GetMainFrame()); }
@@ -103,16 +109,32 @@ bool CPelmarkApp::InitInstance() {
     qtTranslator_ = InstallQtTranslation(qtTranslationsFolder_ ? *qtTranslationsFolder_ : QtTranslationsFolder());
 
     // One instance per user: a later one hands its files to the first and ends.
-    QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QString exeName =
+        instanceName_ ? *instanceName_ : QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (exeName.isEmpty()) exeName = QStringLiteral("kavolt");
     instance_ = std::make_unique<SingleInstance>(exeName);
     if (!instance_->Acquire()) {
-        secondInstance_ = true;
         const QStringList files =
             commandLine_.kind == StartupCommandLine::Files ? commandLine_.files : QStringList{};
-        handOverFailed_ = !instance_->HandOver(files, kHandOverWaitMs);
-        if (handOverFailed_) reportFailedHandOver(files);
-        return false;
+        using HandOverResult = SingleInstance::HandOverResult;
+        const HandOverResult handOver = instance_->HandOver(files, kHandOverWaitMs);
+        // An editor that is ending takes no files: this start runs on its
+        // own once it has gone (one that no longer listened has gone by
+        // now, unless it never listened).
+        if (handOver == HandOverResult::Refused) {
+            std::fprintf(stderr, "%s: the running editor is ending; this start runs once it has gone\n",
+                         qPrintable(AppName()));
+            std::fflush(stderr);
+        }
+        const bool runOnOwn =
+            (handOver == HandOverResult::Refused && instance_->AcquireWithin(kEndingEditorWaitMs)) ||
+            (handOver == HandOverResult::Unreachable && instance_->Acquire());
+        if (!runOnOwn) {
+            secondInstance_ = true;
+            handOverFailed_ = handOver != HandOverResult::Taken;
+            if (handOverFailed_) reportFailedHandOver(files);
+            return false;
+        }
     }
     if (!instance_->Problem().isEmpty()) {
         std::fprintf(stderr, "%s: %s; every start runs on its own\n",
@@ -205,8 +227,15 @@ void CPelmarkApp::setCurrentDirectoryAtStart(const QString& lastDir) {
 }
 
 int CPelmarkApp::ExitInstance() {
+    // From the end of the event loop on, a later start's files are refused:
+    // that start waits for this editor to end and runs on its own.
+    if (instance_) instance_->StopTaking();
     splash_.Close();
     m_twain.Unload();
+    // What was taken before and never opened goes to a new start.
+    if (instance_)
+        for (const QStringList& files : instance_->TakeUndelivered()) leftOverFiles_ += files;
+    for (const QStringList& files : std::exchange(pendingHandOvers_, {})) leftOverFiles_ += files;
     return Application::ExitInstance();
 }
 

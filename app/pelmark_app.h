@@ -81,6 +81,9 @@ public:
     void SetQtTranslationsFolder(const QString& folder);
     // The clock of the splash window (default: the system's tick count).
     void SetClock(std::function<uint32_t()> clock);
+    // The name a running editor and a later start find each other by
+    // (default: the executable's file name).
+    void SetInstanceName(const QString& name);
 
     bool InitInstance() override;
     int ExitInstance() override;
@@ -100,8 +103,15 @@ public:
     // arguments over (the program then ends with status 0).
     bool IsSecondInstance() const { return secondInstance_; }
     // True when the running instance did not take the arguments in time
-    // (the user has been told; the program then ends with status 1).
+    // (the user has been told; the program then ends with status 1). An
+    // instance that was ending does not take them: this one then waited
+    // for it to go and runs on its own.
     bool HandOverFailed() const { return handOverFailed_; }
+    // Files later starts handed over that this editor took but could no
+    // longer open, its main window closed (known after ExitInstance): the
+    // program starts a new editor with them, which runs once this one has
+    // gone.
+    const QStringList& LeftOverFiles() const { return leftOverFiles_; }
     SingleInstance* GetSingleInstance() const { return instance_.get(); }
     // The start-up command line as InitInstance read it.
     const StartupCommandLine& GetStartupCommandLine() const { return commandLine_; }
@@ -215,6 +225,7 @@ private:
     std::optional<QStringList> arguments_;
     std::optional<QString> programDirectory_;
     std::optional<QString> qtTranslationsFolder_;
+    std::optional<QString> instanceName_;
     std::unique_ptr<QTranslator> qtTranslator_;
     StartupCommandLine commandLine_;
     bool firstArgumentHasDirectory_ = false;
@@ -231,6 +242,7 @@ private:
     // window has gone and the main window is enabled again.
     QPointer<framework::ChildFrame> scannedFrame_;
     std::vector<QStringList> pendingHandOvers_;
+    QStringList leftOverFiles_;
     int filterMenuCounter_ = 1;
     bool filterPlaceholderRemoved_ = false;
 };

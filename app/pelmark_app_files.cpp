@@ -102,6 +102,13 @@ void CPelmarkApp::receiveHandOver(const QStringList& files) {
         pendingHandOvers_.push_back(files);
         return;
     }
+    // The main window has closed and the event loop is about to end: the
+    // files would go with this editor.
+    CMainFrame* frame = mainFrame();
+    if (!frame || !frame->isVisible()) {
+        leftOverFiles_ += files;
+        return;
+    }
     BringMainWindowToFront();
     for (const QString& path : files) OpenDocumentByName(path);
 }

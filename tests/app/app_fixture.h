@@ -81,6 +81,8 @@ protected:
 
     // Where Start has Qt's translation looked for (unset: Qt's own folder).
     std::optional<QString> qtTranslationsFolder;
+    // The name Start's editor is found by (unset: the test program's).
+    std::optional<QString> instanceName;
     QTemporaryDir runtimeDir, configDir, programDir, filesDir;
     std::unique_ptr<ScopedEnv> runtimeEnv, configEnv;
     QString savedCwd;
