@@ -12,13 +12,23 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "app/pelmark_app.h"
+#include "app/qt_translation.h"
 #include "frame/main_frame.h"
 #include "scoped_env.h"
+
+// Qt's Chinese translation, which the test command installs
+// (qt6-translations-l10n in scripts/packages.txt): a test of it fails
+// without it rather than pass over it.
+#define KVT_REQUIRE_QT_TRANSLATION()                                                          \
+    ASSERT_TRUE(QFile::exists(QtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm"))) \
+        << "Qt's translations (qt6-translations-l10n) are not installed in "                  \
+        << QtTranslationsFolder().toStdString()
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }

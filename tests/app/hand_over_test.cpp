@@ -286,8 +286,7 @@ TEST_F(AppTest, FilesTakenAsTheEditorEndsAreLeftForANewStart) {
 // A running editor that takes nothing (it holds the lock and has no socket):
 // the second start's box has Qt's own button in the program's language.
 TEST_F(AppTest, FailedHandOverBoxHasItsButtonTranslated) {
-    if (!QFile::exists(QtTranslationsFolder() + "/qtbase_zh_CN.qm"))
-        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    KVT_REQUIRE_QT_TRANSLATION();
     SingleInstance names(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     const int lock = ::open(QFile::encodeName(names.LockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(lock, 0);

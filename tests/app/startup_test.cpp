@@ -99,8 +99,7 @@ TEST_F(AppTest, ProgramDirectoryAndSettingsFile) {
 }
 
 TEST_F(AppTest, QtsOwnButtonsAreChineseWhenTheirTranslationIsInstalled) {
-    if (!QFile::exists(QtTranslationsFolder() + "/qtbase_zh_CN.qm"))
-        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    KVT_REQUIRE_QT_TRANSLATION();
     ASSERT_TRUE(Start({"-e"}));
     EXPECT_TRUE(app->HasQtTranslation());
     QDialogButtonBox buttons(QDialogButtonBox::Cancel);

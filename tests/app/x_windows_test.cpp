@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,9 +201,9 @@ TEST_F(XPalettesTest, EveryPaletteStaysAboveTheMainWindow) {
         ASSERT_NE(palette, nullptr) << name;
         ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(palette); })) << name << " not shown";
     }
-    auto expectAllAbove = [&](const char* after) {
+    auto expectAllAbove = [&](const std::string& after) {
         for (const auto& [name, palette] : palettes)
-            EXPECT_TRUE(kvtest::WaitUntil([&] { return StackedAbove(palette, frame); }, 3000))
+            EXPECT_TRUE(kvtest::WaitUntil([&] { return StackedAbove(palette, frame); }))
                 << name << " below the main window " << after;
     };
     expectAllAbove("at start");
@@ -214,9 +215,11 @@ TEST_F(XPalettesTest, EveryPaletteStaysAboveTheMainWindow) {
         frame->mapToGlobal(QPoint(frame->width() / 2, frame->height() - 4)),
     };
     for (const QPoint& click : clicks) {
-        ASSERT_TRUE(ClickAt(click));
-        ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == frame->winId(); }, 3000));
-        expectAllAbove(qPrintable(QStringLiteral("after a click at %1,%2").arg(click.x()).arg(click.y())));
+        const std::string where = QStringLiteral("after a click at %1,%2").arg(click.x()).arg(click.y()).toStdString();
+        ASSERT_TRUE(ClickAt(click)) << where;
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == frame->winId(); }))
+            << "the main window is not active " << where;
+        expectAllAbove(where);
     }
 }
 
