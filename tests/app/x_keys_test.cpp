@@ -4,9 +4,7 @@
 // back to the main window from a palette activated without a click.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <vector>
 
 #include <QApplication>
 #include <QCursor>
@@ -21,7 +19,6 @@
 #include "document/pelmark_doc.h"
 #include "framework/document.h"
 #include "imaging/dib_access.h"
-#include "palettes/color_palette_bar.h"
 #include "palettes/guide_palette.h"
 #include "view/guide_settings.h"
 #include "view/pelmark_view.h"
@@ -194,21 +191,8 @@ TEST_F(XKeysTest, TypingIntoTheGradientDialogBesideThePaletteEditor) {
         EXPECT_EQ(entry(14), before14);
         ran = true;
     };
-    // The editor from the colour bar's 设定, as the user opens it; the guide
-    // palette, which starts at the same place, out of the way.
-    CColorPaletteBar* bar = app->Frame()->ColorPalette();
-    ASSERT_NE(bar, nullptr);
-    if (!bar->isVisible()) app->Frame()->SendCommand(CMainFrame::kColorPaletteId);
-    QWidget* guide = app->Frame()->GuidePalette();
-    if (guide->isVisible()) app->Frame()->SendCommand(CMainFrame::kGuidePaletteId);
-    ASSERT_TRUE(kvtest::WaitUntil([&] {
-        const std::vector<unsigned long> managed = kvtest::StackingOrder();
-        return std::find(managed.begin(), managed.end(), guide->winId()) == managed.end();
-    }));
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(bar); }));
-    QPushButton* settings = nullptr;
-    for (QPushButton* b : bar->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("设定")) settings = b;
+    // The editor from the colour bar's 设定, as the user opens it.
+    QPushButton* settings = PaletteEditorButton();
     ASSERT_NE(settings, nullptr);
     QTimer look;  // finds the editor from inside its own loop
     look.setInterval(20);

@@ -127,21 +127,7 @@ TEST_F(XDialogsTest, ThePaletteEditorOpensInFront) {
     StartEditor();
     ASSERT_NE(NewImage(), nullptr);
     CColorPaletteBar* bar = app->Frame()->ColorPalette();
-    ASSERT_NE(bar, nullptr);
-    if (!bar->isVisible()) app->Frame()->SendCommand(CMainFrame::kColorPaletteId);
-    // The guide palette starts at the same place: hidden, and its frame gone
-    // (the window manager takes it down after the palette went, and a click
-    // on it meanwhile is lost).
-    QWidget* guide = app->Frame()->GuidePalette();
-    if (guide->isVisible()) app->Frame()->SendCommand(CMainFrame::kGuidePaletteId);
-    ASSERT_TRUE(kvtest::WaitUntil([&] {
-        const std::vector<unsigned long> managed = kvtest::StackingOrder();
-        return std::find(managed.begin(), managed.end(), guide->winId()) == managed.end();
-    }));
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(bar); }));
-    QWidget* button = nullptr;
-    for (QPushButton* b : bar->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("设定")) button = b;
+    QPushButton* button = PaletteEditorButton();
     ASSERT_NE(button, nullptr);
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
