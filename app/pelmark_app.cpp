@@ -12,7 +12,6 @@
 #include <QTranslator>
 
 #include "framework/program_globals.h"
-#include "app/pointer_buttons.h"
 #include "app/program_paths.h"
 #include "app/qt_translation.h"
 #include "app/single_instance.h"
@@ -258,16 +257,18 @@ bool toolWindowHoldsActivation(QWidget* frame) {
 bool CPelmarkApp::clickOnItsWay(QWidget* window) {
     // A click activates the window before its press arrives, and on a busy
     // machine the loop goes idle in between. A window that has had no press
-    // since it became active, with the pointer on it, waits while a button
-    // is down (the window manager may still hold the press) and then for one
-    // idle moment more: a press the X server sent before its answer has
-    // arrived by then. A window activated without a click does not wait
-    // for the pointer to leave it.
+    // since it became active, with the pointer on it, asks the window
+    // system: while a button is down (the window manager may still hold the
+    // press) it asks again, and it waits until the mark of its question is
+    // back, behind any press already sent. A window activated without a
+    // click does not wait for the pointer to leave it.
     if (toolWindowPressed_ == window || !window->frameGeometry().contains(QCursor::pos())) return false;
-    if (PointerButtonDown()) return true;
-    if (pressAwaited_ == window) return false;
-    pressAwaited_ = window;
-    return true;
+    if (pressAwaited_ != window || (pointerCheck_.Answered() && pointerCheck_.ButtonDown())) {
+        pressAwaited_ = window;
+        pointerCheck_.Ask(window);
+        return true;
+    }
+    return !pointerCheck_.Answered();
 }
 
 bool CPelmarkApp::OnIdle(int count) {

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include "app/command_line.h"
+#include "app/pointer_check.h"
 #include "app/splash_control.h"
 #include "framework/application.h"
 #include "framework/child_frame.h"
@@ -235,8 +236,9 @@ private:
     bool scanArrived_ = false;
     // The window the last mouse press went to since a window was activated.
     QPointer<QWidget> toolWindowPressed_;
-    // The tool window that has had its idle moment more to see that press.
+    // The tool window that waits for that press, and what it asked.
     QPointer<QWidget> pressAwaited_;
+    PointerCheck pointerCheck_;
     bool waitingForPress_ = false;
     // The document window a scan made or changed: active once the source
     // window has gone and the main window is enabled again.
