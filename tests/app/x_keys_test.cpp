@@ -167,11 +167,15 @@ TEST_F(XKeysTest, TypingIntoTheGradientDialogBesideThePaletteEditor) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromUtf8(field.name), QLatin1String(field.typed)).toStdString());
             auto* edit = gradient->Item<QLineEdit>(field.id);
             ASSERT_NE(edit, nullptr);
-            // The editor active, the dialog still above it.
-            editor->activateWindow();
+            // The editor has the keys (given straight through the X
+            // server, whatever the time of the last click), the dialog is
+            // still above it.
+            ASSERT_FALSE(kvtest::RunXTool(QStringLiteral("xdotool"),
+                                          {QStringLiteral("windowfocus"), QString::number(editor->winId())})
+                             .isNull());
             ASSERT_TRUE(kvtest::WaitUntil([&] {
                 return kvtest::ActiveXWindow() == editor->winId() && StackedAbove(gradient, editor);
-            }));
+            })) << "the editor did not take the keys back";
             ASSERT_TRUE(ClickAt(edit->mapToGlobal(edit->rect().center())));
             ASSERT_TRUE(kvtest::WaitUntil([&] {
                 return edit->hasFocus() && kvtest::ActiveXWindow() == gradient->winId();
