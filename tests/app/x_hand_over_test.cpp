@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -71,14 +74,46 @@ bool WriteAnimation(const QString& path, int frames, int side) {
 QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
 // The side of the large animations' frames: each takes the first editor a
-// second or two to read (its file is held open from the start of the
-// reading on). The sanitized build reads a quarter of the pixels in that
-// time.
+// second or two to read on an idle machine (its file is held open from the
+// start of the reading on). The sanitized build reads a quarter of the
+// pixels in that time.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kLargeSide = 1024;
 #else
 constexpr int kLargeSide = 2048;
 #endif
+
+// The resident memory of the process in kB (0 when unknown).
+qint64 ResidentKb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLongLong();
+    return 0;
+}
+
+// Waits until `done` while the editor reads: each step of its reading (its
+// memory grows, or it opens another of `files`) gives the wait the shared
+// limit again, so that a busy machine, which reads slowly, is not taken
+// for an editor that has stopped.
+bool WaitWhileReading(qint64 pid, const QStringList& files, const std::function<bool()>& done) {
+    const auto progress = [&] {
+        const QStringList open = OpenFiles(pid);
+        qint64 opened = 0;
+        for (const QString& file : files) opened += open.contains(file);
+        return std::make_pair(opened, ResidentKb(pid));
+    };
+    for (auto reached = progress();;) {
+        const bool moved = kvtest::WaitUntil([&] {
+            if (done()) return true;
+            const auto now = progress();
+            return now.first > reached.first || now.second > reached.second;
+        });
+        if (done()) return true;
+        if (!moved) return false;
+        reached = std::max(reached, progress());
+    }
+}
 
 class XHandOverTest : public ::testing::Test {
 protected:
@@ -137,9 +172,9 @@ TEST_F(XHandOverTest, BusyFirstEditorTakesTheFileAndOpensItWhenDone) {
 
     // The handed-over file is opened once the animations are, one after the
     // other: all three are open documents of the first editor.
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return opening(large[1]); })) << "the first animation took too long";
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return opening(small); }))
-        << "the second animation took too long, or the handed-over file was not opened";
+    ASSERT_TRUE(WaitWhileReading(first->processId(), large + QStringList{small}, [&] { return opening(small); }))
+        << "the first editor stopped reading before it opened the handed-over file (it holds open: "
+        << OpenFiles(first->processId()).join(u' ').toStdString() << ")";
     const QStringList open = OpenFiles(first->processId());
     EXPECT_TRUE(open.contains(large[0]) && open.contains(large[1]));
     EXPECT_EQ(first->state(), QProcess::Running);
