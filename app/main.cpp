@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <QApplication>
+#include <QProcess>
 
 #include "app/pelmark_app.h"
 #include "app/unattended_mode.h"
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kavolt"));
     CPelmarkApp app;
     int status = app.Run();
+    // Files handed over as this editor was ending: a new start opens them
+    // once this one has gone.
+    if (!app.LeftOverFiles().isEmpty())
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), app.LeftOverFiles());
     // A later instance has handed its files to the running one: that is a
     // normal end; one whose files the running one did not take is not.
     if (app.IsSecondInstance()) return app.HandOverFailed() ? 1 : 0;

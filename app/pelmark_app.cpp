@@ -1,6 +1,7 @@
 #include "app/pelmark_app.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <QApplication>
 #include <QCursor>
@@ -34,6 +35,9 @@ constexpr int kRecentFiles = 4;
 // live editor answers from its listener thread at once, however busy; only a
 // stopped one lets the wait run out (a dead one refuses at once).
 constexpr int kHandOverWaitMs = 2000;
+// How long a later start waits for an ending editor to go (its end may wait
+// a few seconds for the scanner's host) before it runs on its own.
+constexpr int kEndingEditorWaitMs = 30000;
 const QString kSettings = QStringLiteral("Settings");
 
 }  // namespace
@@ -84,6 +88,8 @@ void CPelmarkApp::SetQtTranslationsFolder(const QString& folder) { qtTranslation
 
 void CPelmarkApp::SetClock(std::function<uint32_t()> clock) { splash_.SetClock(std::move(clock)); }
 
+void CPelmarkApp::SetInstanceName(const QString& name) { instanceName_ = name; }
+
 CMainFrame* CPelmarkApp::CreateMainFrame() { return new CMainFrame; }
 
 CMainFrame* CPelmarkApp::mainFrame() const { return dynamic_cast<CMainFrame*>(GetMainFrame()); }
@@ -102,16 +108,32 @@ bool CPelmarkApp::InitInstance() {
     qtTranslator_ = InstallQtTranslation(qtTranslationsFolder_ ? *qtTranslationsFolder_ : QtTranslationsFolder());
 
     // One instance per user: a later one hands its files to the first and ends.
-    QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QString exeName =
+        instanceName_ ? *instanceName_ : QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     if (exeName.isEmpty()) exeName = QStringLiteral("kavolt");
     instance_ = std::make_unique<SingleInstance>(exeName);
     if (!instance_->Acquire()) {
-        secondInstance_ = true;
         const QStringList files =
             commandLine_.kind == StartupCommandLine::Files ? commandLine_.files : QStringList{};
-        handOverFailed_ = !instance_->HandOver(files, kHandOverWaitMs);
-        if (handOverFailed_) reportFailedHandOver(files);
-        return false;
+        using HandOverResult = SingleInstance::HandOverResult;
+        const HandOverResult handOver = instance_->HandOver(files, kHandOverWaitMs);
+        // An editor that is ending takes no files: this start runs on its
+        // own once it has gone (one that no longer listened has gone by
+        // now, unless it never listened).
+        if (handOver == HandOverResult::Refused) {
+            std::fprintf(stderr, "%s: the running editor is ending; this start runs once it has gone\n",
+                         qPrintable(AppName()));
+            std::fflush(stderr);
+        }
+        const bool runOnOwn =
+            (handOver == HandOverResult::Refused && instance_->AcquireWithin(kEndingEditorWaitMs)) ||
+            (handOver == HandOverResult::Unreachable && instance_->Acquire());
+        if (!runOnOwn) {
+            secondInstance_ = true;
+            handOverFailed_ = handOver != HandOverResult::Taken;
+            if (handOverFailed_) reportFailedHandOver(files);
+            return false;
+        }
     }
     if (!instance_->Problem().isEmpty()) {
         std::fprintf(stderr, "%s: %s; every start runs on its own\n",
@@ -204,8 +226,15 @@ void CPelmarkApp::setCurrentDirectoryAtStart(const QString& lastDir) {
 }
 
 int CPelmarkApp::ExitInstance() {
+    // From the end of the event loop on, a later start's files are refused:
+    // that start waits for this editor to end and runs on its own.
+    if (instance_) instance_->StopTaking();
     splash_.Close();
     m_twain.Unload();
+    // What was taken before and never opened goes to a new start.
+    if (instance_)
+        for (const QStringList& files : instance_->TakeUndelivered()) leftOverFiles_ += files;
+    for (const QStringList& files : std::exchange(pendingHandOvers_, {})) leftOverFiles_ += files;
     return Application::ExitInstance();
 }
 
@@ -225,21 +254,37 @@ bool toolWindowHoldsActivation(QWidget* frame) {
 
 }  // namespace
 
+bool CPelmarkApp::clickOnItsWay(QWidget* window) {
+    // A click activates the window before its press arrives, and on a busy
+    // machine the loop goes idle in between. A window that has had no press
+    // since it became active, with the pointer on it, asks the window
+    // system: while a button is down (the window manager may still hold the
+    // press) it asks again, and it waits until the mark of its question is
+    // back, behind any press already sent. A window activated without a
+    // click does not wait for the pointer to leave it.
+    if (toolWindowPressed_ == window || !window->frameGeometry().contains(QCursor::pos())) return false;
+    if (pressAwaited_ != window || (pointerCheck_.Answered() && pointerCheck_.ButtonDown())) {
+        pressAwaited_ = window;
+        pointerCheck_.Ask(window);
+        return true;
+    }
+    return !pointerCheck_.Answered();
+}
+
 bool CPelmarkApp::OnIdle(int count) {
     CMainFrame* frame = mainFrame();
-    if (count == 0 && frame && toolWindowHoldsActivation(frame)) {
+    if (count == 0) {
         // A floating tool window does not keep the activation, unless the
-        // user is typing into one of its edits (its length, its angle):
-        // the keys would go to the canvas instead. A click activates the
-        // window before its press arrives, and on a busy machine the loop
-        // goes idle in between: a window under the pointer that has had no
-        // press since it became active waits for the press (which decides).
-        QWidget* active = QApplication::activeWindow();
-        const bool clickOnItsWay =
-            toolWindowPressed_ != active && active->frameGeometry().contains(QCursor::pos());
-        if (!clickOnItsWay) frame->activateWindow();
+        // user is typing into one of its edits (its length, its angle): the
+        // keys would go to the canvas instead.
+        waitingForPress_ = false;
+        if (frame && toolWindowHoldsActivation(frame)) {
+            waitingForPress_ = clickOnItsWay(QApplication::activeWindow());
+            if (!waitingForPress_) frame->activateWindow();
+        }
     }
-    bool more = Application::OnIdle(count);
+    // While a press is awaited, idle moments go on until it decides.
+    bool more = Application::OnIdle(count) || waitingForPress_;
     if (splash_.IsOpen()) {
         if (splash_.Expired()) {
             splash_.Close();
@@ -255,6 +300,7 @@ bool CPelmarkApp::PreTranslateMessage(QObject* receiver, QEvent* event) {
     // Which window the last press went to since the last activation.
     if (event->type() == QEvent::WindowActivate) {
         toolWindowPressed_ = nullptr;
+        pressAwaited_ = nullptr;
     } else if (event->type() == QEvent::MouseButtonPress) {
         if (auto* widget = qobject_cast<QWidget*>(receiver)) toolWindowPressed_ = widget->window();
     }

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include "app/command_line.h"
+#include "app/pointer_check.h"
 #include "app/splash_control.h"
 #include "framework/application.h"
 #include "framework/child_frame.h"
@@ -81,12 +82,17 @@ public:
     void SetQtTranslationsFolder(const QString& folder);
     // The clock of the splash window (default: the system's tick count).
     void SetClock(std::function<uint32_t()> clock);
+    // The name a running editor and a later start find each other by
+    // (default: the executable's file name).
+    void SetInstanceName(const QString& name);
 
     bool InitInstance() override;
     int ExitInstance() override;
     // Count 0: the floating tool windows give the activation back to the
-    // main frame. While the splash window is open it is closed once its time
-    // is up; until then the answer is true so that idle calls go on.
+    // main frame (one under the pointer first waits for the press of a click
+    // on its way). While the splash window is open it is closed once its
+    // time is up; until then, and while a press is awaited, the answer is
+    // true so that idle calls go on.
     bool OnIdle(int count) override;
     // Sees every event of the program before its receiver (an event filter
     // on the application): while the splash window is open a mouse button
@@ -98,8 +104,15 @@ public:
     // arguments over (the program then ends with status 0).
     bool IsSecondInstance() const { return secondInstance_; }
     // True when the running instance did not take the arguments in time
-    // (the user has been told; the program then ends with status 1).
+    // (the user has been told; the program then ends with status 1). An
+    // instance that was ending does not take them: this one then waited
+    // for it to go and runs on its own.
     bool HandOverFailed() const { return handOverFailed_; }
+    // Files later starts handed over that this editor took but could no
+    // longer open, its main window closed (known after ExitInstance): the
+    // program starts a new editor with them, which runs once this one has
+    // gone.
+    const QStringList& LeftOverFiles() const { return leftOverFiles_; }
     SingleInstance* GetSingleInstance() const { return instance_.get(); }
     // The start-up command line as InitInstance read it.
     const StartupCommandLine& GetStartupCommandLine() const { return commandLine_; }
@@ -203,6 +216,9 @@ private:
     // The scanned document's window to the front, the main window active.
     void frontScannedDocument();
     void setCurrentDirectoryAtStart(const QString& lastDir);
+    // Whether the active tool window waits for the press of a click that
+    // activated it.
+    bool clickOnItsWay(QWidget* window);
 
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<EventFilter> eventFilter_;
@@ -210,6 +226,7 @@ private:
     std::optional<QStringList> arguments_;
     std::optional<QString> programDirectory_;
     std::optional<QString> qtTranslationsFolder_;
+    std::optional<QString> instanceName_;
     std::unique_ptr<QTranslator> qtTranslator_;
     StartupCommandLine commandLine_;
     bool firstArgumentHasDirectory_ = false;
@@ -219,10 +236,15 @@ private:
     bool scanArrived_ = false;
     // The window the last mouse press went to since a window was activated.
     QPointer<QWidget> toolWindowPressed_;
+    // The tool window that waits for that press, and what it asked.
+    QPointer<QWidget> pressAwaited_;
+    PointerCheck pointerCheck_;
+    bool waitingForPress_ = false;
     // The document window a scan made or changed: active once the source
     // window has gone and the main window is enabled again.
     QPointer<framework::ChildFrame> scannedFrame_;
     std::vector<QStringList> pendingHandOvers_;
+    QStringList leftOverFiles_;
     int filterMenuCounter_ = 1;
     bool filterPlaceholderRemoved_ = false;
 };

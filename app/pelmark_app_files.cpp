@@ -8,6 +8,7 @@
 #include "app/pelmark_app.h"
 #include "framework/program_globals.h"
 #include "frame/main_frame.h"
+#include "frame/next_open_list.h"
 #include "framework/document.h"
 #include "framework/support_file_dialog.h"
 #include "framework/framework_strings.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const QString kNextOpenFileList = QStringLiteral("Next Open File List");
 constexpr int kOrdinaryEditProbe = 1;
 constexpr int kOpenProbe = 0;
 
@@ -83,16 +83,12 @@ void CPelmarkApp::openStartupFiles(bool reopenPreviousRun) {
 }
 
 void CPelmarkApp::reopenPreviousRun() {
-    bool listed = false;
-    for (int i = 1;; ++i) {
-        QString path = GetProfileString(kNextOpenFileList, QStringLiteral("File%1").arg(i));
-        if (path.isEmpty()) break;
-        listed = true;
+    const QStringList listed = ReadNextOpenFiles();
+    for (const QString& path : listed)
         // The list holds whole paths; a bare name is an untitled document
         // an older run listed, not a file of the current folder.
         if (QDir::isAbsolutePath(path) && canOpenForReading(path)) openStartupDocument(path);
-    }
-    if (listed) splash_.Close();
+    if (!listed.isEmpty()) splash_.Close();
 }
 
 void CPelmarkApp::openStartupDocument(const QString& path) {
@@ -104,6 +100,13 @@ void CPelmarkApp::openStartupDocument(const QString& path) {
 void CPelmarkApp::receiveHandOver(const QStringList& files) {
     if (!started_) {
         pendingHandOvers_.push_back(files);
+        return;
+    }
+    // The main window has closed and the event loop is about to end: the
+    // files would go with this editor.
+    CMainFrame* frame = mainFrame();
+    if (!frame || !frame->isVisible()) {
+        leftOverFiles_ += files;
         return;
     }
     BringMainWindowToFront();

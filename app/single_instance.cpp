@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "app/private_folder.h"
 
@@ -22,8 +23,12 @@ namespace {
 
 constexpr char kAck = 0x06;
 constexpr char kGo = 0x04;
+constexpr char kRefused = 0x15;
 constexpr int kRetryMs = 25;
 constexpr int kGoWriteMs = 500;
+// How long an ending instance waits for the go-ahead of senders it has
+// answered (they send it as soon as they read the answer).
+constexpr int kGoWaitMs = 2 * kGoWriteMs;
 
 QByteArray encode(const QStringList& arguments) {
     QByteArray payload;
@@ -50,7 +55,8 @@ int decode(const QByteArray& buffer, QStringList* arguments) {
 }  // namespace
 
 // Serves the socket on the listener thread: answers each hand-over at once
-// and passes the arguments the sender confirmed to the owner's thread.
+// and passes the arguments the sender confirmed to the owner, which gives
+// them to its receiver on its own thread.
 class SingleInstance::Listener : public QObject {
 public:
     explicit Listener(SingleInstance* owner) : owner_(owner) {}
@@ -69,7 +75,15 @@ public:
 private:
     void acceptConnections() {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
+                // A sender that went without its go-ahead: nothing of it is
+                // opened.
+                if (socket->property("kvAcknowledged").toBool()) {
+                    socket->setProperty("kvAcknowledged", false);
+                    owner_->settle(nullptr);
+                }
+                socket->deleteLater();
+            });
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
             if (socket->bytesAvailable() > 0) readFrom(socket);
         }
@@ -86,12 +100,8 @@ private:
             const QStringList arguments = socket->property("kvArguments").toStringList();
             socket->setProperty("kvBuffer", QByteArray());
             socket->setProperty("kvAcknowledged", false);
+            owner_->settle(go ? &arguments : nullptr);
             socket->disconnectFromServer();
-            if (!go) return;
-            // Queued to the owner's thread: opened when its event loop is free.
-            SingleInstance* owner = owner_;
-            QMetaObject::invokeMethod(
-                owner, [owner, arguments] { owner->deliver(arguments); }, Qt::QueuedConnection);
             return;
         }
         QStringList arguments;
@@ -105,6 +115,14 @@ private:
             socket->abort();
             return;
         }
+        if (!owner_->acknowledge()) {
+            // Ending: the sender runs on its own once this instance is gone.
+            socket->setProperty("kvBuffer", QByteArray());
+            socket->write(&kRefused, 1);
+            socket->flush();
+            socket->disconnectFromServer();
+            return;
+        }
         const qsizetype used = 4 + qsizetype(qFromBigEndian<quint32>(buffer.constData()));
         socket->setProperty("kvBuffer", buffer.mid(used));
         socket->setProperty("kvArguments", arguments);
@@ -114,8 +132,7 @@ private:
         if (buffer.size() > used) readFrom(socket);
     }
 
-    // Only the context of the queued deliveries; the owner stops this thread
-    // before it goes, and deliveries still queued go with it.
+    // The owner stops this thread before it goes.
     SingleInstance* const owner_;
     QLocalServer* server_ = nullptr;
 };
@@ -179,37 +196,95 @@ void SingleInstance::listen() {
         &listening_);
 }
 
-void SingleInstance::deliver(const QStringList& arguments) {
-    if (receiver_) receiver_(arguments);
+bool SingleInstance::AcquireWithin(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!Acquire()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(kRetryMs);
+    }
+    return true;
 }
 
-bool SingleInstance::HandOver(const QStringList& arguments, int timeoutMs) const {
+bool SingleInstance::acknowledge() {
+    QMutexLocker lock(&handedMutex_);
+    if (!taking_) return false;
+    ++unsettled_;
+    return true;
+}
+
+void SingleInstance::settle(const QStringList* arguments) {
+    QMutexLocker lock(&handedMutex_);
+    --unsettled_;
+    settled_.wakeAll();
+    if (!arguments) return;
+    taken_.push_back(*arguments);
+    // Given to the receiver when the owner's event loop is free.
+    if (taking_) QMetaObject::invokeMethod(this, [this] { deliverTaken(); }, Qt::QueuedConnection);
+}
+
+void SingleInstance::deliverTaken() {
+    std::vector<QStringList> taken;
+    {
+        QMutexLocker lock(&handedMutex_);
+        if (!taking_) return;
+        taken.swap(taken_);
+    }
+    for (const QStringList& arguments : taken)
+        if (receiver_) receiver_(arguments);
+}
+
+void SingleInstance::StopTaking() {
+    QMutexLocker lock(&handedMutex_);
+    taking_ = false;
+}
+
+std::vector<QStringList> SingleInstance::TakeUndelivered() {
+    QMutexLocker lock(&handedMutex_);
+    QDeadlineTimer deadline(kGoWaitMs);
+    while (unsettled_ > 0 && settled_.wait(&handedMutex_, deadline)) {
+    }
+    return std::exchange(taken_, {});
+}
+
+namespace {
+
+// A hand-over that ended without its answer: the first instance hung up
+// (it is going) or kept silent (it is stopped).
+SingleInstance::HandOverResult unanswered(const QLocalSocket& socket) {
+    return socket.state() == QLocalSocket::ConnectedState ? SingleInstance::HandOverResult::NoAnswer
+                                                          : SingleInstance::HandOverResult::Refused;
+}
+
+}  // namespace
+
+SingleInstance::HandOverResult SingleInstance::HandOver(const QStringList& arguments, int timeoutMs) const {
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     for (;;) {
         socket.connectToServer(socketPath_);
         if (socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime())))) break;
         socket.abort();
-        if (deadline.hasExpired()) return false;
+        // A starting first instance listens before the retries are over.
+        if (deadline.hasExpired()) return HandOverResult::Unreachable;
         QThread::msleep(kRetryMs);
     }
     socket.write(encode(arguments));
     while (socket.bytesToWrite() > 0)
         if (deadline.hasExpired() || !socket.waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
-            return false;
+            return unanswered(socket);
     while (socket.bytesAvailable() < 1)
         if (deadline.hasExpired() || !socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
-            return false;
+            return unanswered(socket);
     char answer = 0;
-    if (socket.read(&answer, 1) != 1 || answer != kAck) return false;
+    if (socket.read(&answer, 1) != 1 || answer != kAck) return HandOverResult::Refused;
     // The answer came in time: tell the first instance to go ahead. The one
     // byte goes out at once on a local socket; a byte that cannot be sent is
     // dropped with the socket, and the files with it.
     socket.write(&kGo, 1);
     socket.flush();
-    if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(kGoWriteMs)) return false;
+    if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(kGoWriteMs)) return unanswered(socket);
     socket.disconnectFromServer();
-    return true;
+    return HandOverResult::Taken;
 }
 
 void SingleInstance::SetReceiver(std::function<void(const QStringList&)> receiver) {

@@ -23,9 +23,19 @@
 // the first instance open the arguments. A sender that gave up waiting
 // (a stopped first instance) reports the failure, and its
 // arguments are never opened later.
+//
+// A first instance that is ending (its event loop is over) takes no more
+// arguments: it answers 0x15, or hangs up as it goes, and the later instance
+// waits for the lock and runs on its own. Arguments it acknowledged before
+// and could not give to its receiver any more stay with it
+// (TakeUndelivered).
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include <QMutex>
+#include <QWaitCondition>
 
 #include <QObject>
 #include <QString>
@@ -56,14 +66,33 @@ public:
     // Why this instance runs without a lock and socket; empty otherwise.
     QString Problem() const { return problem_; }
 
+    // Acquire, tried again until it succeeds or `timeoutMs` pass: a later
+    // instance waits so for an ending first one, whose lock goes with its
+    // process.
+    bool AcquireWithin(int timeoutMs);
+
+    // What became of a hand-over.
+    enum class HandOverResult {
+        Taken,        // the first instance acknowledged the arguments in time
+        Refused,      // it is ending (it said so, or hung up)
+        Unreachable,  // no connection within the time (it does not listen,
+                      // or has just stopped listening as it ends)
+        NoAnswer,     // it did not answer in time (it is stopped)
+    };
     // A later instance: connects to the first one (retrying while it is still
-    // starting) and hands over the arguments. True when the first instance
-    // acknowledged them within the time; false, and the arguments dropped,
-    // otherwise.
-    bool HandOver(const QStringList& arguments, int timeoutMs = 3000) const;
+    // starting) and hands over the arguments; unless they were taken, they
+    // are dropped.
+    HandOverResult HandOver(const QStringList& arguments, int timeoutMs = 3000) const;
 
     // Called from the event loop with each argument list handed over.
     void SetReceiver(std::function<void(const QStringList&)> receiver);
+    // The first instance's event loop is over: from now on hand-overs are
+    // refused, and none is given to the receiver any more.
+    void StopTaking();
+    // The argument lists acknowledged before StopTaking that the receiver
+    // never had, in order (after waiting a moment for the go-ahead of a
+    // sender that had its answer). Each is returned once.
+    std::vector<QStringList> TakeUndelivered();
 
     // Largest message accepted (bytes after the length).
     static constexpr quint32 kMaxMessageBytes = 16u << 20;
@@ -72,7 +101,13 @@ private:
     class Listener;
 
     void listen();
-    void deliver(const QStringList& arguments);
+    // On the listener's thread. Whether a complete message is acknowledged
+    // (false: the instance is ending); then the sender's go-ahead, or its
+    // going without one, settles it.
+    bool acknowledge();
+    void settle(const QStringList* arguments);
+    // On the owner's thread: the settled argument lists to the receiver.
+    void deliverTaken();
 
     QString directory_;
     bool privateDirectory_ = false;
@@ -85,4 +120,11 @@ private:
     QThread listenerThread_;
     Listener* listener_ = nullptr;  // lives in listenerThread_
     std::function<void(const QStringList&)> receiver_;
+
+    // Shared with the listener's thread.
+    QMutex handedMutex_;
+    QWaitCondition settled_;
+    bool taking_ = true;
+    int unsettled_ = 0;  // acknowledged, the sender's go-ahead not yet in
+    std::vector<QStringList> taken_;  // settled, not yet delivered
 };

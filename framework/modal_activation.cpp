@@ -4,8 +4,22 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace framework {
+
+namespace {
+
+// Set on a window while a modal dialog blocks it, as Qt says when it blocks
+// and unblocks the window (it also does so when a transient parent changes).
+constexpr char kBlocked[] = "kvBlockedByModal";
+
+bool isBlocked(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    return handle && handle->property(kBlocked).toBool();
+}
+
+}  // namespace
 
 ModalActivation::ModalActivation() {
     if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
@@ -16,11 +30,17 @@ ModalActivation::~ModalActivation() {
 }
 
 bool ModalActivation::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::WindowActivate || !watched->isWidgetType()) return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowBlocked || type == QEvent::WindowUnblocked) {
+        if (watched->isWindowType()) watched->setProperty(kBlocked, type == QEvent::WindowBlocked);
+        return false;
+    }
+    if (type != QEvent::WindowActivate || !watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
     QWidget* modal = QApplication::activeModalWidget();
-    // Nothing to give back to, the dialog itself, or a popup (a list) open.
-    if (!window->isWindow() || !modal || window == modal || QApplication::activePopupWidget())
+    // Nothing to give back to, a window the dialog lets take input (itself,
+    // one it lends), or a popup (a list) open.
+    if (!window->isWindow() || !modal || !isBlocked(window) || QApplication::activePopupWidget())
         return false;
     // After the activation has been handled, and only while the dialog is
     // still the one that blocks.

@@ -31,6 +31,13 @@ bool sameName(std::string_view a, std::string_view b) {
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// A value as it is read: blanks and one pair of double quotes removed.
+std::string_view readValue(std::string_view raw) {
+    std::string_view v = trim(raw);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return v;
+}
+
 }  // namespace
 
 ProfileLine::Kind ProfileLine::kind() const {
@@ -119,9 +126,7 @@ void ProfileText::insert(size_t at, std::string text) {
 std::optional<std::string> ProfileText::Value(std::string_view section, std::string_view key) const {
     std::optional<size_t> at = Entry(trim(section), trim(key));
     if (!at) return std::nullopt;
-    std::string_view v = lines[*at].value();
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    return std::string(v);
+    return std::string(readValue(lines[*at].value()));
 }
 
 std::vector<std::string> ProfileText::SectionKeys(std::string_view section) const {
@@ -185,6 +190,10 @@ bool ProfileText::Write(std::string_view section, const char* key, const char* v
         insert(lines.size(), std::string(keyName) + "=" + value);
     }
     return true;
+}
+
+bool ProfileValueReadsBack(std::string_view value) {
+    return !hasLineBreak(value) && readValue(value) == value;
 }
 
 std::optional<int> ProfileNumber(std::string_view value) {

@@ -58,6 +58,10 @@ private:
     void insert(size_t at, std::string text);
 };
 
+// Whether a value written as it is reads back as itself: it holds no line
+// break, and reading takes off neither blanks nor a pair of double quotes.
+bool ProfileValueReadsBack(std::string_view value);
+
 // The leading decimal number of a value (blanks skipped, optional sign),
 // clamped to the range of int; nullopt when it does not start with one.
 std::optional<int> ProfileNumber(std::string_view value);

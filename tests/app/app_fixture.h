@@ -12,13 +12,23 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "app/pelmark_app.h"
+#include "app/qt_translation.h"
 #include "frame/main_frame.h"
 #include "scoped_env.h"
+
+// Qt's Chinese translation, which the test command installs
+// (qt6-translations-l10n in scripts/packages.txt): a test of it fails
+// without it rather than pass over it.
+#define KVT_REQUIRE_QT_TRANSLATION()                                                          \
+    ASSERT_TRUE(QFile::exists(QtTranslationsFolder() + QStringLiteral("/qtbase_zh_CN.qm"))) \
+        << "Qt's translations (qt6-translations-l10n) are not installed in "                  \
+        << QtTranslationsFolder().toStdString()
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -81,6 +91,8 @@ protected:
 
     // Where Start has Qt's translation looked for (unset: Qt's own folder).
     std::optional<QString> qtTranslationsFolder;
+    // The name Start's editor is found by (unset: the test program's).
+    std::optional<QString> instanceName;
     QTemporaryDir runtimeDir, configDir, programDir, filesDir;
     std::unique_ptr<ScopedEnv> runtimeEnv, configEnv;
     QString savedCwd;

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -164,7 +167,7 @@ TEST_F(AppTest, HandedOverFilesAreOpenedOneByOne) {
     ASSERT_EQ(sender.SocketPath(), app->GetSingleInstance()->SocketPath());
 
     bool delivered = false;
-    std::thread client([&] { delivered = sender.HandOver({a, b, longName}); });
+    std::thread client([&] { delivered = sender.HandOver({a, b, longName}) == SingleInstance::HandOverResult::Taken; });
     bool arrived = ProcessUntil([&] { return app->opened.size() == 3; });
     client.join();
     EXPECT_TRUE(delivered);
@@ -175,7 +178,7 @@ TEST_F(AppTest, HandedOverFilesAreOpenedOneByOne) {
     // No files: only to the front.
     app->opened.clear();
     app->GetMainFrame()->showMinimized();
-    std::thread empty([&] { delivered = sender.HandOver({}); });
+    std::thread empty([&] { delivered = sender.HandOver({}) == SingleInstance::HandOverResult::Taken; });
     bool restored = ProcessUntil([&] { return !app->GetMainFrame()->isMinimized(); });
     empty.join();
     EXPECT_TRUE(delivered);
@@ -213,11 +216,77 @@ TEST_F(AppTest, BadMessagesAreDropped) {
     EXPECT_TRUE(app->opened.empty());
 }
 
+// Once the first editor's event loop is over (its main window closed, its
+// end under way, which may wait seconds for the scanner's host), it takes no
+// more files: a later start with a file is told no, waits for it to go and
+// then runs on its own with the file, which the ending editor would have
+// dropped.
+TEST_F(AppTest, ALaterStartRunsOnItsOwnOnceTheEndingEditorHasGone) {
+    instanceName = QStringLiteral("kavolt");  // met by the real editor
+    ASSERT_TRUE(Start({"-e"}));
+    ASSERT_TRUE(app->GetMainFrame()->close());
+    app->ExitInstance();  // what follows the event loop
+    const QString file = MakeFile("later.xyz");  // no plug-in reads it: its message shows the open
+    QProcess later;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtimeDir.path());
+    env.insert("XDG_CONFIG_HOME", configDir.path());
+    env.insert("KAVOLT_MESSAGE_LOG", filesDir.filePath("later.log"));
+    later.setProcessEnvironment(env);
+    later.start(KAVOLT_EXECUTABLE, {file});
+    ASSERT_TRUE(later.waitForStarted(60000));
+    QByteArray said;
+    QDeadlineTimer limit(60000);
+    while (!said.contains("is ending") && later.state() == QProcess::Running && !limit.hasExpired()) {
+        later.waitForReadyRead(100);
+        said += later.readAllStandardError();
+    }
+    EXPECT_TRUE(said.contains("is ending")) << "the later start ended with status " << later.exitCode()
+                                             << " and said: " << said.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->opened.empty());
+    EXPECT_TRUE(app->LeftOverFiles().isEmpty());
+
+    app.reset();  // the first editor has gone
+    const QByteArray opened = (QStringLiteral("Kavolt\t") + file.toUpper() + "\\n 是不支持的文件格式。").toUtf8();
+    const auto logged = [&] {
+        QFile log(filesDir.filePath("later.log"));
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains(opened);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(logged, 60000)) << "the later start did not open its file";
+    EXPECT_EQ(later.state(), QProcess::Running);
+    later.kill();
+    later.waitForFinished(60000);
+}
+
+// Files taken just before the end that the editor can no longer open, its
+// main window closed (handed over as it closed, or still on their way to
+// the event loop when it ended), are left for a new start (main() starts
+// one with them), never dropped.
+TEST_F(AppTest, FilesTakenAsTheEditorEndsAreLeftForANewStart) {
+    for (const bool loopRanAfterTheClose : {true, false}) {
+        SCOPED_TRACE(loopRanAfterTheClose ? "delivered after the close" : "not delivered");
+        ASSERT_TRUE(Start({"-e"}));
+        ASSERT_TRUE(app->GetMainFrame()->close());
+        const QString file = MakeFile("late.gif");
+        SingleInstance sender(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        SingleInstance::HandOverResult result{};
+        std::thread client([&] { result = sender.HandOver({file}); });
+        if (loopRanAfterTheClose) ProcessUntil([&] { return !app->LeftOverFiles().isEmpty(); });
+        client.join();
+        EXPECT_EQ(result, SingleInstance::HandOverResult::Taken);
+        app->ExitInstance();
+        EXPECT_EQ(app->LeftOverFiles(), QStringList{file});
+        EXPECT_TRUE(app->opened.empty());
+        app.reset();
+    }
+}
+
 // A running editor that takes nothing (it holds the lock and has no socket):
 // the second start's box has Qt's own button in the program's language.
 TEST_F(AppTest, FailedHandOverBoxHasItsButtonTranslated) {
-    if (!QFile::exists(QtTranslationsFolder() + "/qtbase_zh_CN.qm"))
-        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    KVT_REQUIRE_QT_TRANSLATION();
     SingleInstance names(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     const int lock = ::open(QFile::encodeName(names.LockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(lock, 0);

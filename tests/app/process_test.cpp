@@ -138,11 +138,22 @@ TEST_F(ProcessTest, AFileSizeLimitDoesNotEndTheProgram) {
     QProcess* second = Launch({name}, "second.log");
     ASSERT_TRUE(second->waitForFinished(60000));
     EXPECT_EQ(second->exitCode(), 0);
-    // The next hand-over is answered after that message was written.
-    WorkFile("next.xyz");
-    QProcess* third = Launch({"next.xyz"}, "third.log");
+    // The hand-over is answered at once; the message comes when the first
+    // editor opens the file, cut at the limit.
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(dir.filePath("first.log")).size() == 64; }))
+        << "the message was not written as far as the limit lets it";
+    // The program goes on: it opens the next file handed over, a picture
+    // it then holds open.
+    const QString next = dir.filePath("work/next.gif");
+    QFile picture(next);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray::fromHex("474946383961010001008000000000" "00ffffff2c0000000001000100000202" "4401003b"));
+    picture.close();
+    QProcess* third = Launch({"next.gif"}, "third.log");
     ASSERT_TRUE(third->waitForFinished(60000));
     EXPECT_EQ(third->exitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] { return OpenFiles(first->processId()).contains(QFileInfo(next).canonicalFilePath()); }))
+        << "the first editor did not open the next file";
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(QFileInfo(dir.filePath("first.log")).size(), 64);  // the log was cut at the limit
 }

@@ -169,8 +169,10 @@ TEST_F(AppTest, IdleGivesTheActivationBackFromToolWindows) {
 
 // A click activates a tool window before its press arrives, and on a busy
 // machine the idle handling comes in between: with the pointer on the
-// window and no press yet, it waits for the press, which decides (a button:
-// the activation goes back; an edit keeps it, see XKeysTest).
+// window and no press yet, it waits one idle moment more (asking for more)
+// for a press on its way, which decides (a button: the activation goes
+// back; an edit keeps it, see XKeysTest). A window activated without a
+// click gives the activation back then, though the pointer rests on it.
 TEST_F(AppTest, IdleWaitsForThePressOfTheClickThatActivatedAToolWindow) {
     ASSERT_TRUE(Start({"-e"}));
     QWidget* frame = app->GetMainFrame();
@@ -178,17 +180,17 @@ TEST_F(AppTest, IdleWaitsForThePressOfTheClickThatActivatedAToolWindow) {
     auto* button = new QPushButton(QStringLiteral("1"), &tool);
     tool.resize(80, 60);
     tool.show();
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
+    for (const bool click : {true, false, true}) {
+        SCOPED_TRACE(click ? "a click" : "no click");
         QCursor::setPos(button->mapToGlobal(button->rect().center()));
         tool.activateWindow();
         QApplication::processEvents();
         ASSERT_EQ(QApplication::activeWindow(), &tool);
-        app->OnIdle(0);
+        EXPECT_TRUE(app->OnIdle(0));
         QApplication::processEvents();
-        EXPECT_EQ(QApplication::activeWindow(), &tool);  // the press is on its way
-        QTest::mouseClick(button, Qt::LeftButton);
-        app->OnIdle(0);
+        EXPECT_EQ(QApplication::activeWindow(), &tool);  // a press may be on its way
+        if (click) QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(app->OnIdle(0));
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), frame);
     }

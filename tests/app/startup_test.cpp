@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
+
 #include "app/command_line.h"
 #include "framework/program_globals.h"
 #include "app/program_paths.h"
 #include "app/qt_translation.h"
 #include "app_fixture.h"
+#include "document/open_doc_list.h"
+#include "document/pelmark_doc.h"
 #include "framework/document.h"
 #include "imaging/color_reducer.h"
 #include "imaging/dib_qimage.h"
@@ -95,8 +99,7 @@ TEST_F(AppTest, ProgramDirectoryAndSettingsFile) {
 }
 
 TEST_F(AppTest, QtsOwnButtonsAreChineseWhenTheirTranslationIsInstalled) {
-    if (!QFile::exists(QtTranslationsFolder() + "/qtbase_zh_CN.qm"))
-        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    KVT_REQUIRE_QT_TRANSLATION();
     ASSERT_TRUE(Start({"-e"}));
     EXPECT_TRUE(app->HasQtTranslation());
     QDialogButtonBox buttons(QDialogButtonBox::Cancel);
@@ -206,6 +209,40 @@ TEST_F(AppTest, ReopensThePreviousRunSkippingUnreadableFiles) {
     EXPECT_EQ(boxes.Requests()[1].text, b.toUpper().toStdString() + kUnsupported);
     // Entries were listed: the splash is closed.
     EXPECT_FALSE(app->Splash().IsOpen());
+}
+
+// The documents open at a close are the ones the next start opens, whatever
+// their names (a line break, a blank at the end, a percent sign, CJK), and
+// a shorter list written later leaves nothing of the longer one behind.
+TEST_F(AppTest, TheNextStartOpensTheDocumentsOfTheLastClose) {
+    const QStringList names[] = {
+        {"a b.gif", "c\nd.gif", "e.gif ", "f\r.gif", "g%0Ah.gif", "图 i.gif", "\"j\".gif"},
+        {"k.gif"},
+    };
+    WriteIni("[Settings]\nStartFileCheckBox=1\n");
+    for (const QStringList& run : names) {
+        SCOPED_TRACE(run.join(u'|').toStdString());
+        std::vector<QString> paths;
+        for (const QString& name : run) paths.push_back(MakeFile(name));
+        {
+            // The documents of this run, as their views list them.
+            ASSERT_TRUE(Start({"-e"}));
+            std::vector<std::unique_ptr<CPelmarkDoc>> docs;
+            for (const QString& path : paths) {
+                docs.push_back(std::make_unique<CPelmarkDoc>());
+                document::AddOpenDocument(docs.back().get(), path);
+            }
+            ASSERT_TRUE(app->GetMainFrame()->close());
+            docs.clear();
+            app.reset();
+            Flush();
+        }
+        platform::MessageBoxRecorder boxes;  // none of them is a picture
+        ASSERT_TRUE(Start({}));
+        EXPECT_EQ(app->opened, paths);
+        app.reset();
+        Flush();
+    }
 }
 
 TEST_F(AppTest, EmptyListKeepsTheSplash) {

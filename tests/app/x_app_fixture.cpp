@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include <QPushButton>
 #include <QWidget>
 
 #include "dialogs/new_image_dlg.h"
 #include "framework/command_ids.h"
 #include "framework/dialog.h"
+#include "palettes/color_palette_bar.h"
+#include "palettes/guide_palette.h"
 #include "platform/message_box_recorder.h"
 #include "view/pelmark_view.h"
 
@@ -55,6 +58,30 @@ bool XAppTest::StackedAbove(QWidget* top, QWidget* below) {
     auto a = std::find(order.begin(), order.end(), top->winId());
     auto b = std::find(order.begin(), order.end(), below->winId());
     return a != order.end() && b != order.end() && a > b;
+}
+
+QPushButton* XAppTest::PaletteEditorButton() {
+    CMainFrame* frame = app->Frame();
+    CColorPaletteBar* bar = frame->ColorPalette();
+    if (!bar) {
+        ADD_FAILURE() << "no colour bar";
+        return nullptr;
+    }
+    if (!bar->isVisible()) frame->SendCommand(CMainFrame::kColorPaletteId);
+    QWidget* guide = frame->GuidePalette();
+    if (guide->isVisible()) frame->SendCommand(CMainFrame::kGuidePaletteId);
+    const bool guideGone = kvtest::WaitUntil([&] {
+        const std::vector<unsigned long> managed = kvtest::StackingOrder();
+        return std::find(managed.begin(), managed.end(), guide->winId()) == managed.end();
+    });
+    if (!guideGone || !kvtest::WaitUntil([&] { return kvtest::IsPlaced(bar); })) {
+        ADD_FAILURE() << (guideGone ? "the colour bar was not placed" : "the guide palette's frame stayed");
+        return nullptr;
+    }
+    for (QPushButton* b : bar->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("设定")) return b;
+    ADD_FAILURE() << "the colour bar has no 设定";
+    return nullptr;
 }
 
 }  // namespace apptest

@@ -9,6 +9,7 @@
 #include "x_session.h"
 
 class CPelmarkView;
+class QPushButton;
 class QWidget;
 
 namespace apptest {
@@ -28,6 +29,12 @@ protected:
     static bool ClickAt(const QPoint& global);
     // Whether the window manager stacks `top` above `below`.
     static bool StackedAbove(QWidget* top, QWidget* below);
+    // The colour bar's 设定, which opens the palette editor, ready for a
+    // click: the bar shown and placed, the guide palette (which starts at
+    // the same place) hidden and its frame gone (the window manager takes it
+    // down after the palette went, and a click on it meanwhile is lost).
+    // Null, with a test failure, when it cannot be had.
+    QPushButton* PaletteEditorButton();
 };
 
 }  // namespace apptest

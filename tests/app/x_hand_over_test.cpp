@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -68,17 +71,49 @@ bool WriteAnimation(const QString& path, int frames, int side) {
     return made;
 }
 
-// The files the process holds open (an open document keeps its file open),
-// each by its canonical path.
-QStringList OpenFiles(qint64 pid) {
-    QStringList files;
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-    for (const QString& fd : fds.entryList(QDir::Files | QDir::System))
-        files << QFile::symLinkTarget(fds.filePath(fd));
-    return files;
+QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+
+// The side of the large animations' frames: each takes the first editor a
+// second or two to read on an idle machine (its file is held open from the
+// start of the reading on). The sanitized build reads a quarter of the
+// pixels in that time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLargeSide = 1024;
+#else
+constexpr int kLargeSide = 2048;
+#endif
+
+// The resident memory of the process in kB (0 when unknown).
+qint64 ResidentKb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLongLong();
+    return 0;
 }
 
-QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+// Waits until `done` while the editor reads: each step of its reading (its
+// memory grows, or it opens another of `files`) gives the wait the shared
+// limit again, so that a busy machine, which reads slowly, is not taken
+// for an editor that has stopped.
+bool WaitWhileReading(qint64 pid, const QStringList& files, const std::function<bool()>& done) {
+    const auto progress = [&] {
+        const QStringList open = OpenFiles(pid);
+        qint64 opened = 0;
+        for (const QString& file : files) opened += open.contains(file);
+        return std::make_pair(opened, ResidentKb(pid));
+    };
+    for (auto reached = progress();;) {
+        const bool moved = kvtest::WaitUntil([&] {
+            if (done()) return true;
+            const auto now = progress();
+            return now.first > reached.first || now.second > reached.second;
+        });
+        if (done()) return true;
+        if (!moved) return false;
+        reached = std::max(reached, progress());
+    }
+}
 
 class XHandOverTest : public ::testing::Test {
 protected:
@@ -103,7 +138,7 @@ protected:
         process->setProcessEnvironment(EditorEnvironment(dir, "xcb", logName));
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(KAVOLT_EXECUTABLE, arguments);
-        EXPECT_TRUE(process->waitForStarted(10000));
+        EXPECT_TRUE(process->waitForStarted());
         processes.push_back(std::move(process));
         return processes.back().get();
     }
@@ -115,28 +150,31 @@ protected:
 };
 
 TEST_F(XHandOverTest, BusyFirstEditorTakesTheFileAndOpensItWhenDone) {
-    // Two animations of 99 frames of 2048 x 2048: seconds of reading and
-    // building layers, about 400 MB each once open.
+    // Two animations of 99 frames: seconds of reading and building layers.
     QStringList large = {dir.filePath("large1.gif"), dir.filePath("large2.gif")};
     QString small = dir.filePath("small.gif");
-    for (const QString& path : large) ASSERT_TRUE(WriteAnimation(path, 99, 2048));
+    for (const QString& path : large) ASSERT_TRUE(WriteAnimation(path, 99, kLargeSide));
     ASSERT_TRUE(WriteAnimation(small, 1, 16));
     for (QString& path : large) path = Canonical(path);
     small = Canonical(small);
 
     QProcess* first = Launch(large, "first.log");
+    const auto opening = [&](const QString& path) { return OpenFiles(first->processId()).contains(path); };
     // The first editor is reading the first animation: its event loop is
     // busy until both documents are built.
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return OpenFiles(first->processId()).contains(large[0]); }, 60000));
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return opening(large[0]); })) << "the first editor did not start reading";
     QProcess* second = Launch({small}, "second.log");
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return second->state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return second->state() == QProcess::NotRunning; }))
+        << "the second start did not end";
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_FALSE(Logged("second.log"));
 
-    // The handed-over file is opened once the animations are: all three are
-    // open documents of the first editor.
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return OpenFiles(first->processId()).contains(small); }, 60000));
+    // The handed-over file is opened once the animations are, one after the
+    // other: all three are open documents of the first editor.
+    ASSERT_TRUE(WaitWhileReading(first->processId(), large + QStringList{small}, [&] { return opening(small); }))
+        << "the first editor stopped reading before it opened the handed-over file (it holds open: "
+        << OpenFiles(first->processId()).join(u' ').toStdString() << ")";
     const QStringList open = OpenFiles(first->processId());
     EXPECT_TRUE(open.contains(large[0]) && open.contains(large[1]));
     EXPECT_EQ(first->state(), QProcess::Running);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include <QApplication>
 #include <QComboBox>
@@ -128,21 +129,7 @@ TEST_F(XDialogsTest, ThePaletteEditorOpensInFront) {
     StartEditor();
     ASSERT_NE(NewImage(), nullptr);
     CColorPaletteBar* bar = app->Frame()->ColorPalette();
-    ASSERT_NE(bar, nullptr);
-    if (!bar->isVisible()) app->Frame()->SendCommand(CMainFrame::kColorPaletteId);
-    // The guide palette starts at the same place: hidden, and its frame gone
-    // (the window manager takes it down after the palette went, and a click
-    // on it meanwhile is lost).
-    QWidget* guide = app->Frame()->GuidePalette();
-    if (guide->isVisible()) app->Frame()->SendCommand(CMainFrame::kGuidePaletteId);
-    ASSERT_TRUE(kvtest::WaitUntil([&] {
-        const std::vector<unsigned long> managed = kvtest::StackingOrder();
-        return std::find(managed.begin(), managed.end(), guide->winId()) == managed.end();
-    }));
-    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(bar); }));
-    QWidget* button = nullptr;
-    for (QPushButton* b : bar->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("设定")) button = b;
+    QPushButton* button = PaletteEditorButton();
     ASSERT_NE(button, nullptr);
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
@@ -202,9 +189,9 @@ TEST_F(XPalettesTest, EveryPaletteStaysAboveTheMainWindow) {
         ASSERT_NE(palette, nullptr) << name;
         ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(palette); })) << name << " not shown";
     }
-    auto expectAllAbove = [&](const char* after) {
+    auto expectAllAbove = [&](const std::string& after) {
         for (const auto& [name, palette] : palettes)
-            EXPECT_TRUE(kvtest::WaitUntil([&] { return StackedAbove(palette, frame); }, 3000))
+            EXPECT_TRUE(kvtest::WaitUntil([&] { return StackedAbove(palette, frame); }))
                 << name << " below the main window " << after;
     };
     expectAllAbove("at start");
@@ -216,9 +203,11 @@ TEST_F(XPalettesTest, EveryPaletteStaysAboveTheMainWindow) {
         frame->mapToGlobal(QPoint(frame->width() / 2, frame->height() - 4)),
     };
     for (const QPoint& click : clicks) {
-        ASSERT_TRUE(ClickAt(click));
-        ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == frame->winId(); }, 3000));
-        expectAllAbove(qPrintable(QStringLiteral("after a click at %1,%2").arg(click.x()).arg(click.y())));
+        const std::string where = QStringLiteral("after a click at %1,%2").arg(click.x()).arg(click.y()).toStdString();
+        ASSERT_TRUE(ClickAt(click)) << where;
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == frame->winId(); }))
+            << "the main window is not active " << where;
+        expectAllAbove(where);
     }
 }
 

@@ -260,15 +260,22 @@ TEST_F(FrameTest, NextOpenList) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(GetNextOpenFile(0), "/a.gif");
     EXPECT_EQ(GetNextOpenFile(2), "");
-    ClearNextOpenFiles();  // up to the first missing key
-    EXPECT_EQ(Ini("Next Open File List", "File1"), "<none>");
-    EXPECT_EQ(Ini("Next Open File List", "File2"), "<none>");
-    EXPECT_EQ(Ini("Next Open File List", "File4"), "/stray.gif");
-    SetNextOpenFile(QStringLiteral("/") + QString(300, u'x'), 0);
+    EXPECT_EQ(ReadNextOpenFiles(), QStringList({"/a.gif", "/b.gif"}));  // up to the gap
+    ClearNextOpenFiles();  // every key, also past a gap
+    for (const char* key : {"File1", "File2", "File4"}) EXPECT_EQ(Ini("Next Open File List", key), "<none>");
+    ASSERT_TRUE(SetNextOpenFile(QStringLiteral("/") + QString(300, u'x'), 0));
     EXPECT_EQ(GetNextOpenFile(0).size(), kNextOpenPathMax);
-    WriteNextOpenFiles({"/c.gif", "/d.gif"});
-    EXPECT_EQ(GetNextOpenFile(0), "/c.gif");
-    EXPECT_EQ(GetNextOpenFile(1), "/d.gif");
+    EXPECT_EQ(ReadNextOpenFiles().front().size(), 301);
+    // A path the file cannot hold as it is goes in as its file URL; empty
+    // ones are left out without a gap.
+    const QStringList paths = {"/c.gif", "/d\ne.gif", "", "/f.gif ", "/g%h.gif", "/图.gif"};
+    WriteNextOpenFiles(paths);
+    EXPECT_EQ(Ini("Next Open File List", "File1"), "/c.gif");
+    EXPECT_EQ(Ini("Next Open File List", "File2"), "file:///d%0Ae.gif");
+    EXPECT_EQ(Ini("Next Open File List", "File3"), "file:///f.gif%20");
+    EXPECT_EQ(Ini("Next Open File List", "File4"), "/g%h.gif");
+    EXPECT_EQ(ReadNextOpenFiles(), QStringList({"/c.gif", "/d\ne.gif", "/f.gif ", "/g%h.gif", "/图.gif"}));
+    EXPECT_EQ(GetNextOpenFile(1), "/d\ne.gif");
 }
 
 }  // namespace

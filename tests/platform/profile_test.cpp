@@ -1,4 +1,5 @@
 #include "platform/profile.h"
+#include "platform/profile_text.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/scoped_env.h"
@@ -163,6 +164,19 @@ TEST_F(Profile, NamesAndValuesThatCannotBeStoredAreRefused) {
     };
     for (const Case& c : cases) EXPECT_FALSE(platform::ProfileWriteString(file, c.section, c.key, c.value)) << c.section << "/" << c.key;
     EXPECT_EQ(readAll(file), kHandEdited);
+}
+
+// What a value must not be to read back as itself, which a caller checks
+// before it writes a text of its own.
+TEST(ProfileValue, ReadsBackUnlessItHasALineBreakOrWhatReadingTakesOff) {
+    const struct {
+        const char* value;
+        bool readsBack;
+    } cases[] = {
+        {"/a b/c.gif", true}, {"", true}, {"a\"b\"", true}, {"\"", true}, {"100%", true},
+        {"a\nb", false},    {"a\r", false}, {" a", false},    {"a\t", false}, {"\"a\"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::ProfileValueReadsBack(c.value), c.readsBack) << c.value;
 }
 
 TEST_F(Profile, GbkFilesAreReadAndRewrittenAsUtf8) {
