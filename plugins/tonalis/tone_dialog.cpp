@@ -105,7 +105,7 @@ bool CToneDialog::OnInitDialog() {
     }
     ImageColors colors;
     m_hLayer = ToolCurrentLayer(m_pRecord);
-    if (!ReadImageColors(image, &colors) || !LayerHoldsImage(m_hLayer, colors.width, colors.height)) {
+    if (!ReadImageColors(image, m_pRecord, &colors) || !LayerHoldsImage(m_hLayer, colors.width, colors.height)) {
         Fail("Layer is not selected", "error");
         return true;
     }
@@ -148,7 +148,7 @@ void CToneDialog::Compute() {
         AdjustTonePalette(m_pPalette.get(), p.hue, p.saturation, p.lightness, band);
     } else {
         ImageColors colors;
-        if (!ReadImageColors(image, &colors)) return;
+        if (!ReadImageColors(image, m_pRecord, &colors)) return;
         uint8_t table[256];
         BuildIndexTable(
             colors, [&](uint32_t c) { return AdjustTone(c, p.hue, p.lightness, p.saturation, band); }, table);

@@ -586,9 +586,7 @@ public:
             s = Make(Kind::kLayerStep, pick(2));
         } else if (choice < 86) {
             s = Make(pick(2) ? Kind::kMergeDown : Kind::kDeleteLayer);
-        } else if (choice < 88 && !model.colourMode) {
-            // Only in 256 colours: in a 16-colour document the plug-in takes
-            // the nearest of all 256 entries of the image's table.
+        } else if (choice < 88) {
             s = Step(Kind::kNegative);
         } else if (choice < 95) {
             s = Step(Kind::kUndo);
@@ -844,9 +842,10 @@ public:
         }
         case Kind::kNegative: {
             // Each colour of the document becomes the nearest of them to its
-            // negative, over the selection shown (the whole picture when none
-            // of it lies in the picture).
-            std::vector<int> colours(256);
+            // negative (of the 16 in a 16-colour document), over the
+            // selection shown (the whole picture when none of it lies in the
+            // picture).
+            std::vector<int> colours(static_cast<size_t>(ColorCount()));
             std::iota(colours.begin(), colours.end(), 0);
             std::array<int, 256> negative{};
             for (int i = 0; i < 256; ++i) negative[size_t(i)] = Nearest(before[size_t(i)] ^ 0xffffffu, before, colours);
