@@ -2,6 +2,8 @@
 // for real.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -270,6 +272,64 @@ TEST_F(KitTest, RgbToLayerPicksWhatNearestPaletteIndexPicks) {
         MemFree(image);
         MemFree(layers[0]);
     }
+}
+
+TEST_F(KitTest, RgbToLayerWritesOnlyTheEntriesOfASixteenColourDocument) {
+    auto toRgb = Fn<LayerToRgbFn>("ProbeLayerToRgb");
+    auto freeRgb = Fn<FreeRgbFn>("ProbeFreeRgb");
+    auto toLayer = Fn<RgbToLayerFn>("ProbeRgbToLayer");
+    // The host's image of a 16-colour document: entries 16 to 255 black,
+    // none of 0 to 15 black (entry i grey 40 + i).
+    const int w = 4, h = 2;
+    MemHandle image = MakeImage(w, h);
+    {
+        MemLockGuard lock(image);
+        auto* entries = reinterpret_cast<PaletteEntry*>(lock.get() + 40);
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t v = i < 16 ? uint8_t(40 + i) : 0;
+            entries[i] = {v, v, v, 0};
+        }
+    }
+    // The used-colour table as the host builds it: 1 for indices the
+    // composite shows, 255 for the others past 15 in a 16-colour document.
+    std::array<uint8_t, 256> sixteen{}, sixteenShowing20{}, full{};
+    sixteen.fill(255);
+    std::fill_n(sixteen.begin(), 16, 0);
+    sixteen[3] = 1;
+    sixteenShowing20 = sixteen;
+    sixteenShowing20[20] = 1;
+    full[3] = 1;
+    struct Case {
+        const char* what;
+        uint8_t* used;
+        uint8_t black;  // where black (0, 0, 0) is written
+    };
+    const Case cases[] = {
+        {"16 colours", sixteen.data(), 0},
+        {"16 colours, index 20 shown", sixteenShowing20.data(), 0},
+        {"256 colours", full.data(), 16},
+        {"no table", nullptr, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemHandle layers[101] = {MakeLayer(w, h, 3)};
+        PluginToolRecord record{};
+        record.usedColors = c.used;
+        RgbBuffer* rgb = toRgb(image, layers, &record, 0);
+        ASSERT_NE(rgb, nullptr);
+        // Black, and a dark grey nearer black than entry 0 (grey 40).
+        for (int x = 0; x < w; ++x) {
+            std::memset(rgb->data + 3 * x, 0, 3);
+            std::memset(rgb->data + rgb->stride + 3 * x, 15, 3);
+        }
+        ASSERT_TRUE(toLayer(image, layers[0], rgb, nullptr, nullptr, &record));
+        MemLockGuard layer(layers[0]);
+        EXPECT_EQ(LayerPixel(layer, w, 0, 0), c.black);
+        EXPECT_EQ(LayerPixel(layer, w, 1, 0), c.black);
+        freeRgb(rgb);
+        MemFree(layers[0]);
+    }
+    MemFree(image);
 }
 
 TEST_F(KitTest, PaletteDibInfoDescribesTheImage) {

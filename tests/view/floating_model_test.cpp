@@ -1369,8 +1369,9 @@ int StepsPerSeed() {
 #endif
 }
 
-// With KAVOLT_FLOATING_STATS set: how often each kind of step ran, and how
-// often with a selection floating, for judging what a run covers.
+// With KAVOLT_FLOATING_STATS set: how often each kind of step ran (in a
+// 16-colour document apart), and how often with a selection floating, for
+// judging what a run covers.
 std::map<std::string, std::pair<int, int>>& Stats() {
     static std::map<std::string, std::pair<int, int>> stats;
     return stats;
@@ -1400,6 +1401,7 @@ TEST_P(FloatingModelTest, EveryPixelIsWhereTheRuleKeepsIt) {
             if (std::getenv("KAVOLT_FLOATING_STATS")) {
                 std::string name = Describe(steps.back());
                 name = name.substr(0, name.find_first_of("0123456789("));
+                if (model.colourMode) name += " (16 colours)";
                 auto& [all, floating] = Stats()[ToolName(model.tool) + ": " + name];
                 ++all;
                 floating += model.floating;
