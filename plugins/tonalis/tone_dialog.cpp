@@ -145,7 +145,9 @@ void CToneDialog::Compute() {
     MemHandle image = m_pInfo->image;
     if (m_bPaletteMode) {
         if (!GetDibPalette(WindowHandle(), image, m_pPalette.get())) return;
-        AdjustTonePalette(m_pPalette.get(), p.hue, p.saturation, p.lightness, band);
+        // The entries a 16-colour document does not have stay as they are.
+        AdjustTonePalette(m_pPalette.get(), p.hue, p.saturation, p.lightness, band,
+                          ToolWritableColors(m_pRecord, m_pPalette->count));
     } else {
         ImageColors colors;
         if (!ReadImageColors(image, m_pRecord, &colors)) return;

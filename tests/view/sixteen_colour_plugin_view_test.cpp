@@ -9,7 +9,9 @@
 // layer, block or hidden layer may then hold an index past 15; where the
 // result is known, each pixel holds the nearest of the 16 colours; one
 // Ctrl+Z brings back the state before byte for byte, and Ctrl+Y the result.
+#include <array>
 #include <tuple>
+#include <vector>
 
 #include "framework/dialog.h"
 #include "imaging/dib_access.h"
@@ -161,6 +163,34 @@ TEST_P(SixteenColourPlugins, WriteOnlyTheDocumentsColours) {
     doc->OnEditRedo();
     const DocState redone = State();
     EXPECT_EQ(redone, after) << redone.FirstDifference(after);
+}
+
+// The colour tone with カラーパレットごと変更する changes the 16 colours of a
+// 16-colour document and leaves the entries past them black, so that the
+// document stays a 16-colour image (the colour bar would reduce it again,
+// and its history with it).
+TEST_F(SixteenColourPlugins, ToneOfThePaletteKeepsTheEntriesPastSixteenBlack) {
+    constexpr int kPaletteModeCheck = 11008, kLightnessEdit = 11015;
+    UsePlugin(QStringLiteral(TONALIS_PATH), "Tonalis.so");
+    MakePicture();
+    const Pixels shown = Layer();
+    const std::array<uint32_t, 256> before = Palette();
+    {
+        platform::MessageBoxRecorder boxes;
+        framework::ScopedModalDriver driver([](framework::Dialog& d) {
+            d.ClickButton(kPaletteModeCheck);
+            d.SetDlgItemText(kLightnessEdit, "50");
+            d.ClickButton(framework::IDOK);
+        });
+        ASSERT_TRUE(Send(plugin_host::kToneChangeId));
+        EXPECT_TRUE(boxes.Requests().empty());
+    }
+    const std::array<uint32_t, 256> after = Palette();
+    EXPECT_NE(std::vector<uint32_t>(after.begin(), after.begin() + 16),
+              std::vector<uint32_t>(before.begin(), before.begin() + 16));
+    for (int i = 16; i < 256; ++i) ASSERT_EQ(after[size_t(i)] & 0xffffffu, 0u) << "entry " << i;
+    EXPECT_TRUE(IsSixteenColorDib(doc->m_hImage));
+    EXPECT_EQ(Layer(), shown);
 }
 
 std::string CaseName(const testing::TestParamInfo<std::tuple<Plugin, Floating>>& info) {
