@@ -275,13 +275,15 @@ TEST_F(KitTest, RgbToLayerPicksWhatNearestPaletteIndexPicks) {
 }
 
 TEST_F(KitTest, RgbToLayerWritesOnlyTheEntriesOfASixteenColourDocument) {
-    auto toRgb = Fn<LayerToRgbFn>("ProbeLayerToRgb");
-    auto freeRgb = Fn<FreeRgbFn>("ProbeFreeRgb");
-    auto toLayer = Fn<RgbToLayerFn>("ProbeRgbToLayer");
     // The host's image of a 16-colour document: entries 16 to 255 black,
     // none of 0 to 15 black (entry i grey 40 + i).
     const int w = 4, h = 2;
     MemHandle image = MakeImage(w, h);
+    // The work image: black in the lower row, in the upper a dark grey
+    // nearer black than entry 0.
+    std::vector<uint8_t> pixels(2 * 12, 0);
+    std::fill(pixels.begin() + 12, pixels.end(), 15);
+    const RgbBuffer work{pixels.data(), 12, w, h};
     {
         MemLockGuard lock(image);
         auto* entries = reinterpret_cast<PaletteEntry*>(lock.get() + 40);
@@ -312,22 +314,16 @@ TEST_F(KitTest, RgbToLayerWritesOnlyTheEntriesOfASixteenColourDocument) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MemHandle layers[101] = {MakeLayer(w, h, 3)};
+        MemHandle layer = MakeLayer(w, h, 3);
         PluginToolRecord record{};
         record.usedColors = c.used;
-        RgbBuffer* rgb = toRgb(image, layers, &record, 0);
-        ASSERT_NE(rgb, nullptr);
-        // Black, and a dark grey nearer black than entry 0 (grey 40).
-        for (int x = 0; x < w; ++x) {
-            std::memset(rgb->data + 3 * x, 0, 3);
-            std::memset(rgb->data + rgb->stride + 3 * x, 15, 3);
+        ASSERT_TRUE(Fn<RgbToLayerFn>("ProbeRgbToLayer")(image, layer, &work, nullptr, nullptr, &record));
+        {
+            MemLockGuard written(layer);
+            for (int r = 0; r < h; ++r)
+                for (int x = 0; x < w; ++x) EXPECT_EQ(LayerPixel(written, w, r, x), c.black) << r << "," << x;
         }
-        ASSERT_TRUE(toLayer(image, layers[0], rgb, nullptr, nullptr, &record));
-        MemLockGuard layer(layers[0]);
-        EXPECT_EQ(LayerPixel(layer, w, 0, 0), c.black);
-        EXPECT_EQ(LayerPixel(layer, w, 1, 0), c.black);
-        freeRgb(rgb);
-        MemFree(layers[0]);
+        MemFree(layer);
     }
     MemFree(image);
 }

@@ -69,34 +69,20 @@ public:
         return dib::NearestColorIndex(table, 16, uint8_t(blue), uint8_t(green), uint8_t(red));
     }
 
-    void Run(Plugin run) {
-        constexpr int kLightnessEdit = 11015, kRadiusEdit = 1000;
-        platform::MessageBoxRecorder boxes;
-        switch (run) {
-        case kNegative: ASSERT_TRUE(Send(plugin_host::kToneInvertId)); break;
-        case kTone: {
-            framework::ScopedModalDriver driver([](framework::Dialog& d) {
-                d.SetDlgItemText(kLightnessEdit, "-100");
-                d.ClickButton(framework::IDOK);
-            });
-            ASSERT_TRUE(Send(plugin_host::kToneChangeId));
-            break;
-        }
-        case kBlur: {
-            ASSERT_EQ(plugin_host::FindFilterPlugins(), 1);
-            framework::ScopedModalDriver driver([](framework::Dialog& d) {
-                d.SetDlgItemText(kRadiusEdit, "2");
-                d.ClickButton(framework::IDOK);
-            });
-            ASSERT_TRUE(Send(plugin_host::kFirstFilterCommand));
-            break;
-        }
-        case kForeign:
-            ASSERT_EQ(plugin_host::FindFilterPlugins(), 1);
-            ASSERT_TRUE(Send(plugin_host::kFirstFilterCommand));
-            break;
-        }
-        EXPECT_TRUE(boxes.Requests().empty());
+    // Each plug-in's command, with the tone dialog's lightness edit and the
+    // blur dialog's radius edit.
+    bool Run(Plugin run) {
+        struct Command {
+            framework::CommandId id;
+            int edit;
+            const char* value;
+        };
+        static const Command commands[] = {{plugin_host::kToneInvertId, 0, ""},
+                                           {plugin_host::kToneChangeId, 11015, "-100"},
+                                           {plugin_host::kFirstFilterCommand, 1000, "2"},
+                                           {plugin_host::kFirstFilterCommand, 0, ""}};
+        const Command& c = commands[run];
+        return RunPluginCommand(c.id, c.edit, QString::fromUtf8(c.value));
     }
 
     // The first index past 15 in a block of layer pixels, as a failure.
@@ -133,7 +119,7 @@ TEST_P(SixteenColourPlugins, WriteOnlyTheDocumentsColours) {
     const Pixels shown = Layer();
     const DocState before = State();
 
-    Run(run);
+    ASSERT_TRUE(Run(run));
     const DocState after = State();
     ASSERT_NE(after, before) << "the plug-in changed nothing";
     EXPECT_TRUE(WithinSixteen(after.layers[0], "the layer"));
