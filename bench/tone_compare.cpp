@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     // One preview step as the dialog computes it.
     const Times pixel = BestOfTimes(5, [&] {
         ImageColors colors;
-        if (!ReadImageColors(doc.image, &colors)) return false;
+        if (!ReadImageColors(doc.image, &record, &colors)) return false;
         uint8_t table[256];
         BuildIndexTable(
             colors, [](uint32_t c) { return AdjustTone(c, kHue, kLightness, kSaturation, 0); }, table);
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     });
     const Times negative = BestOfTimes(5, [&] {
         ImageColors colors;
-        if (!ReadImageColors(doc.image, &colors)) return false;
+        if (!ReadImageColors(doc.image, &record, &colors)) return false;
         uint8_t table[256];
         BuildIndexTable(colors, [](uint32_t c) { return c ^ 0xffffffu; }, table);
         return MapLayerIndexes(doc.layers[0], doc.layers[0], kSide, kSide, table, masks.Protect(), masks.Selection(),

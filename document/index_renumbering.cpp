@@ -1,5 +1,6 @@
 #include "document/index_renumbering.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "document/pelmark_doc.h"
@@ -12,7 +13,8 @@ namespace document {
 namespace {
 
 // Calls f(layer, offset, index) for every pixel of every layer (not the
-// padding at the rows' ends) until f returns false.
+// padding at the rows' ends) until f returns false; f gets the pixel itself
+// and may change it.
 template <typename F>
 void ForEachLayerPixel(const CPelmarkDoc& doc, F f) {
     if (doc.m_nWidth <= 0 || doc.m_nHeight <= 0) return;
@@ -21,7 +23,7 @@ void ForEachLayerPixel(const CPelmarkDoc& doc, F f) {
     for (int l = 0; l < doc.m_nLayerCount && l < kLayerSlots; ++l) {
         MemLockGuard lock(doc.m_hLayers[size_t(l)]);
         if (!lock || lock.size() < LAYER_HEADER_SIZE + n) continue;
-        const uint8_t* p = lock.get() + LAYER_HEADER_SIZE;
+        uint8_t* p = lock.get() + LAYER_HEADER_SIZE;
         for (int y = 0; y < doc.m_nHeight; ++y)
             for (int x = 0; x < doc.m_nWidth; ++x) {
                 const size_t at = size_t(y) * rowBytes + size_t(x);
@@ -79,6 +81,31 @@ std::array<uint8_t, 256> LayerIndexWitness::Renumbering(const CPelmarkDoc& doc) 
         }
     }
     return map;
+}
+
+bool KeepLayersToSixteenColors(CPelmarkDoc& doc) {
+    constexpr int kSixteen = 16;
+    if (!doc.m_nColorMode) return false;
+    std::array<PaletteEntry, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        PaletteEntry& e = table[size_t(i)];
+        GetDibPaletteEntry(doc.m_hImage, i, &e.red, &e.green, &e.blue, &e.alpha);
+    }
+    std::array<uint8_t, 256> map{};
+    for (int i = 0; i < 256; ++i) {
+        const PaletteEntry& c = table[size_t(i)];
+        map[size_t(i)] =
+            uint8_t(i < kSixteen ? i : std::max(dib::NearestColorIndex(table.data(), kSixteen, c.blue, c.green, c.red), 0));
+    }
+    bool changed = false;
+    ForEachLayerPixel(doc, [&](int, size_t, uint8_t& index) {
+        if (index >= kSixteen) {
+            index = map[index];
+            changed = true;
+        }
+        return true;
+    });
+    return changed;
 }
 
 }  // namespace document

@@ -13,6 +13,7 @@
 #include "document/doc_limits.h"
 #include "document/floating_selection.h"
 #include "document/floating_tool_ops.h"
+#include "document/index_renumbering.h"
 #include "document/pelmark_doc.h"
 #include "framework/application.h"
 #include "framework/mdi_frame.h"
@@ -240,13 +241,19 @@ int RunToolPlugin(CPelmarkDoc* doc, bool useFL2, bool keepUndo, bool useHexImage
     if (changed < 0) return 0;
     if (watch.gone()) return 1;
     doc->SetModified(wasModified);
+    // A plug-in may write any of the image's 256 entries, also into a
+    // 16-colour document: what the document cannot hold becomes the nearest
+    // of its 16 colours, in the plug-in's undo step and before a floating
+    // selection takes its share of the drawing.
     if (changed) {
         doc->SetModified(true);
+        document::KeepLayersToSixteenColors(*doc);
         RenewFloatingSelection(*doc);
     } else if (!keepUndo) {
         doc->DropUndoStep();
-    } else if (useFL2) {
-        RenewFloatingSelection(*doc);
+    } else {
+        document::KeepLayersToSixteenColors(*doc);
+        if (useFL2) RenewFloatingSelection(*doc);
     }
     FinishRun(*doc, RecordKind::Tool, true);
     return 1;

@@ -135,6 +135,7 @@ bool FillContext::Selected(int x, int y) const {
 
 int FillContext::NearestIndex(int red, int green, int blue) const {
     if (!m_pImage || !m_pImage->m_pColorTable) return 0;
-    return NearestPaletteIndex(m_pImage->m_pColorTable, std::min(m_pImage->GetColorInfo(false), 256),
+    return NearestPaletteIndex(m_pImage->m_pColorTable,
+                               ToolWritableColors(m_pRecord, std::min(m_pImage->GetColorInfo(false), 256)),
                                uint8_t(blue), uint8_t(green), uint8_t(red));
 }

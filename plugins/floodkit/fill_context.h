@@ -51,7 +51,8 @@ public:
     // Whether PaintRegion changed a pixel of the layer.
     bool Painted() const { return m_bPainted; }
 
-    // NearestPaletteIndex over the image's colour table.
+    // NearestPaletteIndex over the image's colour table, among the entries
+    // the document can hold (ToolWritableColors).
     int NearestIndex(int red, int green, int blue) const;
 
     // The parts, for the tests' probes.

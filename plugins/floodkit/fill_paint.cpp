@@ -7,6 +7,7 @@
 #include <new>
 
 #include "plugins/floodkit/fill_context.h"
+#include "plugins/kit/kit_layer_rgb.h"
 #include "plugins/kit/kit_palette_search.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool FillContext::PaintRegion() {
     std::unique_ptr<PaletteSearch> search;
     if (soft) {
         try {
-            search = std::make_unique<PaletteSearch>(palette, 256);
+            search = std::make_unique<PaletteSearch>(palette, ToolWritableColors(m_pRecord, 256));
         } catch (const std::bad_alloc&) {
             return false;
         }

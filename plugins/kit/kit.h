@@ -8,7 +8,7 @@
 //   kit_dib.h        facts of a packed DIB, PaintDib, CreateDibPalette,
 //                    PaletteDibInfo
 //   kit_layer_rgb.h  RgbBuffer, LayerToRgb, RgbToLayer, NearestPaletteIndex,
-//                    ToolCurrentLayer, LayerRows
+//                    ToolCurrentLayer, LayerRows, ToolWritableColors
 //   kit_palette_search.h  PaletteSearch: NearestPaletteIndex for many pixels
 //
 // Link a plug-in with kvkit (cmake: kavolt_kit_plugin) and include this.

@@ -98,6 +98,13 @@ RgbBuffer* LayerToRgb(MemHandle image, const MemHandle* layers, const PluginTool
     return LayerToRgb(image, layers, record, false);
 }
 
+int ToolWritableColors(const PluginToolRecord* record, int colors) {
+    constexpr int kSixteen = 16;
+    if (!record || !record->usedColors || colors <= kSixteen) return colors;
+    const uint8_t* used = record->usedColors;
+    return std::find(used + kSixteen, used + 256, 255) != used + 256 ? kSixteen : colors;
+}
+
 bool RgbToLayer(MemHandle image, MemHandle layer, const RgbBuffer* work, const uint8_t* protectMask,
                 const uint8_t* selectionMask, const PluginToolRecord* record) {
     dib::DibGeometry geo;
@@ -112,8 +119,7 @@ bool RgbToLayer(MemHandle image, MemHandle layer, const RgbBuffer* work, const u
         MemLockGuard header(image);
         count = DibNumColors(header.get(), false);
     }
-    if (count > 256) count = 256;
-    PaletteSearch search(table, count);
+    PaletteSearch search(table, ToolWritableColors(record, std::min(count, 256)));
     size_t layerRow = dib::LayerRowBytes(geo.width);
     ToolRowSpan span = ToolRowSpanOf(record, geo.width, geo.height);
     for (int r = span.firstRow; r < span.endRow; ++r) {

@@ -60,9 +60,16 @@ RgbBuffer* LayerToRgb(MemHandle image, const MemHandle* layers, const PluginTool
                       bool invert);
 RgbBuffer* LayerToRgb(MemHandle image, const MemHandle* layers, const PluginToolRecord* record);
 
+// How many of the image's `colors` table entries a plug-in may write: the
+// first 16 when the record's used-colour table marks an entry past 15 with
+// 255, as the host does for the entries a 16-colour document cannot hold;
+// else all of them.
+int ToolWritableColors(const PluginToolRecord* record, int colors);
+
 // Writes the work image back: each pixel inside the rectangle whose
 // selection bit is set and whose protect bit is clear becomes the nearest
-// colour of the image's table (NearestPaletteIndex); other pixels stay.
+// colour of the image's table (NearestPaletteIndex) among the entries the
+// document can hold (ToolWritableColors); other pixels stay.
 // A null mask counts as all set (selection) or all clear (protect). False
 // when the image is not a 4- or 8-bit DIB or the layer or the work image do
 // not hold the image's size.

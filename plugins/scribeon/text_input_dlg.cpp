@@ -156,7 +156,7 @@ bool CTextInputDlg::OnInitDialog() {
             m_width = image.geo().width;
             m_height = image.geo().height;
             dib::ReadColorTable(image.data(), image.geo(), m_palette);
-            m_nColors = image.geo().bitCount == 4 ? 16 : 256;
+            m_nColors = ToolWritableColors(m_pRecord, image.geo().bitCount == 4 ? 16 : 256);
         }
     }
     if (m_hLayer && m_width > 0) {

@@ -142,7 +142,7 @@ private:
     void SetNumberText(int id, const QString& text);
 
     PaletteEntry m_palette[256] = {};
-    int m_nColors = 0;
+    int m_nColors = 0;  // the entries text may be written in (ToolWritableColors)
     int m_width = 0, m_height = 0;
     std::unique_ptr<GlyphFonts> m_fonts;
     RgbBuffer* m_pCompositeCopy = nullptr;

@@ -16,7 +16,7 @@ MosaicEngine::MosaicEngine(MemHandle image, const PluginToolRecord* record) : m_
     const int width = m_info.GetRowInfo(false), height = m_info.GetHeight();
     if (width <= 0 || height <= 0 || m_info.GetColorInfo(false) == 0) return;
     std::memcpy(m_table, m_info.m_pColorTable, size_t(m_info.GetColorInfo(false)) * sizeof(PaletteEntry));
-    m_pSearch = std::make_unique<PaletteSearch>(m_table, m_info.GetColorInfo(false));
+    m_pSearch = std::make_unique<PaletteSearch>(m_table, ToolWritableColors(record, m_info.GetColorInfo(false)));
 
     const size_t maskBytes = size_t(width + 7) / 8 * size_t(height);
     if (record && record->selectionMask && MemSize(record->selectionMask) >= maskBytes) {

@@ -34,7 +34,8 @@ public:
     // untouched pixels again.
     void ShowResult();
     void ShowOriginal();
-    // As NearestPaletteIndex among the image's colours.
+    // As NearestPaletteIndex among the image's colours the document can
+    // hold (ToolWritableColors).
     uint8_t NearestIndex(uint8_t red, uint8_t green, uint8_t blue);
     // Exchanges two buffers of `length` bytes in place.
     static void SwapBuffers(uint8_t* a, uint8_t* b, size_t length);

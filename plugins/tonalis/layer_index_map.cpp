@@ -5,12 +5,12 @@
 #include "imaging/dib_geometry.h"
 #include "plugins/kit/kit_dib.h"
 
-bool ReadImageColors(MemHandle image, ImageColors* out) {
+bool ReadImageColors(MemHandle image, const PluginToolRecord* record, ImageColors* out) {
     dib::LockedDib dib(image);
     if (!dib || (dib.geo().bitCount != 4 && dib.geo().bitCount != 8)) return false;
     out->width = dib.geo().width;
     out->height = dib.geo().height;
-    out->count = std::clamp(DibNumColors(dib.data(), false), 0, 256);
+    out->count = ToolWritableColors(record, std::clamp(DibNumColors(dib.data(), false), 0, 256));
     dib::ReadColorTable(dib.data(), dib.geo(), out->table);
     return true;
 }

@@ -16,7 +16,7 @@
 
 // The facts of a 4- or 8-bit image: size, its colour table as LayerToRgb
 // reads it (256 entries, zero past the table) and the colour count
-// RgbToLayer searches.
+// RgbToLayer searches for the record's document.
 struct ImageColors {
     int width = 0;
     int height = 0;
@@ -24,7 +24,7 @@ struct ImageColors {
     PaletteEntry table[256] = {};
 };
 // False when the image is not a 4- or 8-bit DIB.
-bool ReadImageColors(MemHandle image, ImageColors* out);
+bool ReadImageColors(MemHandle image, const PluginToolRecord* record, ImageColors* out);
 
 // Whether the layer block holds width x height pixels.
 bool LayerHoldsImage(MemHandle layer, int width, int height);

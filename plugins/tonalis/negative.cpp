@@ -10,7 +10,7 @@ void RunNegative(WinHandle hostWindow, PluginToolRecord* record, PluginToolInfo*
         return;
     }
     ImageColors image;
-    if (!info || !ReadImageColors(info->image, &image)) return;
+    if (!info || !ReadImageColors(info->image, record, &image)) return;
     MemHandle layer = ToolCurrentLayer(record);
     if (!LayerHoldsImage(layer, image.width, image.height)) return;
     if (!record->selectionMask) ShowMessageBox(hostWindow, "選択範囲未対応", "", MB_BTN_OK);

@@ -108,9 +108,10 @@ RgbBuffer* AdjustToneRgbBuffer(const RgbBuffer* work, int hueShift, int saturati
     return out;
 }
 
-void AdjustTonePalette(DibPaletteCopy* palette, int hueShift, int saturation, int lightness, int band) {
+void AdjustTonePalette(DibPaletteCopy* palette, int hueShift, int saturation, int lightness, int band,
+                       int entries) {
     if (!palette) return;
-    const int count = std::clamp(palette->count, 0, 256);
+    const int count = std::clamp(std::min(palette->count, entries), 0, 256);
     for (int i = 0; i < count; ++i) {
         PaletteEntry& e = palette->entries[i];
         const uint32_t c = AdjustTone(PackRgb(e.red, e.green, e.blue), hueShift, lightness, saturation, band);

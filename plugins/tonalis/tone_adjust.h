@@ -43,5 +43,7 @@ struct DibPaletteCopy {
     PaletteEntry entries[256] = {};
 };
 
-// Adjusts every entry of the copy (alpha bytes untouched).
-void AdjustTonePalette(DibPaletteCopy* palette, int hueShift, int saturation, int lightness, int band);
+// Adjusts every entry of the copy, or only the first `entries` of them
+// (alpha bytes untouched).
+void AdjustTonePalette(DibPaletteCopy* palette, int hueShift, int saturation, int lightness, int band,
+                       int entries = 256);

@@ -105,7 +105,7 @@ bool CToneDialog::OnInitDialog() {
     }
     ImageColors colors;
     m_hLayer = ToolCurrentLayer(m_pRecord);
-    if (!ReadImageColors(image, &colors) || !LayerHoldsImage(m_hLayer, colors.width, colors.height)) {
+    if (!ReadImageColors(image, m_pRecord, &colors) || !LayerHoldsImage(m_hLayer, colors.width, colors.height)) {
         Fail("Layer is not selected", "error");
         return true;
     }
@@ -145,10 +145,12 @@ void CToneDialog::Compute() {
     MemHandle image = m_pInfo->image;
     if (m_bPaletteMode) {
         if (!GetDibPalette(WindowHandle(), image, m_pPalette.get())) return;
-        AdjustTonePalette(m_pPalette.get(), p.hue, p.saturation, p.lightness, band);
+        // The entries a 16-colour document does not have stay as they are.
+        AdjustTonePalette(m_pPalette.get(), p.hue, p.saturation, p.lightness, band,
+                          ToolWritableColors(m_pRecord, m_pPalette->count));
     } else {
         ImageColors colors;
-        if (!ReadImageColors(image, &colors)) return;
+        if (!ReadImageColors(image, m_pRecord, &colors)) return;
         uint8_t table[256];
         BuildIndexTable(
             colors, [&](uint32_t c) { return AdjustTone(c, p.hue, p.lightness, p.saturation, band); }, table);

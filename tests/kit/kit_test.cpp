@@ -2,6 +2,8 @@
 // for real.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -270,6 +272,60 @@ TEST_F(KitTest, RgbToLayerPicksWhatNearestPaletteIndexPicks) {
         MemFree(image);
         MemFree(layers[0]);
     }
+}
+
+TEST_F(KitTest, RgbToLayerWritesOnlyTheEntriesOfASixteenColourDocument) {
+    // The host's image of a 16-colour document: entries 16 to 255 black,
+    // none of 0 to 15 black (entry i grey 40 + i).
+    const int w = 4, h = 2;
+    MemHandle image = MakeImage(w, h);
+    // The work image: black in the lower row, in the upper a dark grey
+    // nearer black than entry 0.
+    std::vector<uint8_t> pixels(2 * 12, 0);
+    std::fill(pixels.begin() + 12, pixels.end(), 15);
+    const RgbBuffer work{pixels.data(), 12, w, h};
+    {
+        MemLockGuard lock(image);
+        auto* entries = reinterpret_cast<PaletteEntry*>(lock.get() + 40);
+        for (int i = 0; i < 256; ++i) {
+            const uint8_t v = i < 16 ? uint8_t(40 + i) : 0;
+            entries[i] = {v, v, v, 0};
+        }
+    }
+    // The used-colour table as the host builds it: 1 for indices the
+    // composite shows, 255 for the others past 15 in a 16-colour document.
+    std::array<uint8_t, 256> sixteen{}, sixteenShowing20{}, full{};
+    sixteen.fill(255);
+    std::fill_n(sixteen.begin(), 16, 0);
+    sixteen[3] = 1;
+    sixteenShowing20 = sixteen;
+    sixteenShowing20[20] = 1;
+    full[3] = 1;
+    struct Case {
+        const char* what;
+        uint8_t* used;
+        uint8_t black;  // where black (0, 0, 0) is written
+    };
+    const Case cases[] = {
+        {"16 colours", sixteen.data(), 0},
+        {"16 colours, index 20 shown", sixteenShowing20.data(), 0},
+        {"256 colours", full.data(), 16},
+        {"no table", nullptr, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemHandle layer = MakeLayer(w, h, 3);
+        PluginToolRecord record{};
+        record.usedColors = c.used;
+        ASSERT_TRUE(Fn<RgbToLayerFn>("ProbeRgbToLayer")(image, layer, &work, nullptr, nullptr, &record));
+        {
+            MemLockGuard written(layer);
+            for (int r = 0; r < h; ++r)
+                for (int x = 0; x < w; ++x) EXPECT_EQ(LayerPixel(written, w, r, x), c.black) << r << "," << x;
+        }
+        MemFree(layer);
+    }
+    MemFree(image);
 }
 
 TEST_F(KitTest, PaletteDibInfoDescribesTheImage) {

@@ -15,6 +15,7 @@
 #include "plugin_host/filter_plugins.h"
 #include "plugin_host/tool_commands.h"
 #include "plugin_host/tool_runs.h"
+#include "tools/pixel_access.h"
 
 namespace hosttest {
 namespace {
@@ -114,6 +115,38 @@ TEST_F(TesserelTest, CellThreeCutsTheLastColumnAndRowAndOkKeepsIt) {
     EXPECT_TRUE(doc->IsModified());
     doc->OnEditUndo();
     EXPECT_EQ(LayerPixels(), original);
+}
+
+TEST_F(TesserelTest, InASixteenColourDocumentCellsTakeOnlyItsColours) {
+    // Entries 0 to 2 dark red, green and blue, the others up to 15 light
+    // greys, none black; 16 to 255 black, as in every 16-colour document.
+    OpenDocument(kSide, kSide, [](int i) {
+        const uint8_t dark = 48;
+        if (i < 3) return PaletteEntry{uint8_t(i == 2 ? dark : 0), uint8_t(i == 1 ? dark : 0), uint8_t(i == 0 ? dark : 0), 0};
+        return i < 16 ? Grey(120 + 8 * i) : PaletteEntry{};
+    });
+    doc->m_nColorMode = 1;
+    {
+        // Stripes of the three dark colours: each 3 x 3 cell averages to
+        // grey 16, nearer black than any of the 16 colours.
+        MemLockGuard layer(doc->m_hLayers[0]);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) Row(layer.get(), y)[x] = uint8_t((x + y) % 3);
+    }
+    tools::RecomposeDocument(*doc);
+    auto within = [&](const char* when) {
+        const Pixels p = LayerPixels();
+        for (size_t i = 0; i < p.size(); ++i) ASSERT_LT(p[i], 16) << when << ", pixel " << i;
+        // Whole cells: the nearest of the 16 colours, dark red (the lowest
+        // of three at the same distance).
+        EXPECT_EQ(p[0], 0) << when;
+    };
+    RunFilter([&](Dialog& d) {
+        d.SetDlgItemText(kEdit, "3");
+        within("preview");
+        d.ClickButton(framework::IDOK);
+    });
+    within("after OK");
 }
 
 TEST_F(TesserelTest, CellOneChangesNothing) {

@@ -1,5 +1,7 @@
 #include "floating_fixture.h"
 
+#include <optional>
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QTest>
@@ -230,6 +232,21 @@ void FloatingFixture::UsePlugin(const QString& builtPath, const QString& name) {
     SetProgramDirectory(programDir.path() + '/');
     ASSERT_TRUE(QFile::link(builtPath, programDir.filePath(name))) << name.toStdString();
     plugin_host::ResetFilterMenuForTests();
+}
+
+bool FloatingFixture::RunPluginCommand(framework::CommandId id, int edit, const QString& value) {
+    platform::MessageBoxRecorder boxes;
+    if (id >= plugin_host::kFirstFilterCommand && id <= plugin_host::kLastFilterCommand)
+        EXPECT_EQ(plugin_host::FindFilterPlugins(), 1);
+    std::optional<framework::ScopedModalDriver> driver;
+    if (edit)
+        driver.emplace([edit, value](framework::Dialog& d) {
+            d.SetDlgItemText(edit, value);
+            d.ClickButton(framework::IDOK);
+        });
+    const bool ran = Send(id);
+    EXPECT_TRUE(boxes.Requests().empty());
+    return ran;
 }
 
 DocState FloatingFixture::State() const {

@@ -93,6 +93,10 @@ public:
     // The built plug-in at `builtPath` in a program directory of the test's
     // own, as `name`; the filter menu is built afresh from that directory.
     void UsePlugin(const QString& builtPath, const QString& name);
+    // A plug-in's command (反转色调, 改变色调, or a filter, the only one in
+    // the menu); with an `edit`, its dialog gets `value` there and OK. The
+    // plug-in may show no message. False when the command did not run.
+    bool RunPluginCommand(framework::CommandId id, int edit = 0, const QString& value = {});
 
     DocState State() const;
 

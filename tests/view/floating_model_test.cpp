@@ -586,9 +586,7 @@ public:
             s = Make(Kind::kLayerStep, pick(2));
         } else if (choice < 86) {
             s = Make(pick(2) ? Kind::kMergeDown : Kind::kDeleteLayer);
-        } else if (choice < 88 && !model.colourMode) {
-            // Only in 256 colours: in a 16-colour document the plug-in takes
-            // the nearest of all 256 entries of the image's table.
+        } else if (choice < 88) {
             s = Step(Kind::kNegative);
         } else if (choice < 95) {
             s = Step(Kind::kUndo);
@@ -844,9 +842,10 @@ public:
         }
         case Kind::kNegative: {
             // Each colour of the document becomes the nearest of them to its
-            // negative, over the selection shown (the whole picture when none
-            // of it lies in the picture).
-            std::vector<int> colours(256);
+            // negative (of the 16 in a 16-colour document), over the
+            // selection shown (the whole picture when none of it lies in the
+            // picture).
+            std::vector<int> colours(static_cast<size_t>(ColorCount()));
             std::iota(colours.begin(), colours.end(), 0);
             std::array<int, 256> negative{};
             for (int i = 0; i < 256; ++i) negative[size_t(i)] = Nearest(before[size_t(i)] ^ 0xffffffu, before, colours);
@@ -1370,8 +1369,9 @@ int StepsPerSeed() {
 #endif
 }
 
-// With KAVOLT_FLOATING_STATS set: how often each kind of step ran, and how
-// often with a selection floating, for judging what a run covers.
+// With KAVOLT_FLOATING_STATS set: how often each kind of step ran (in a
+// 16-colour document apart), and how often with a selection floating, for
+// judging what a run covers.
 std::map<std::string, std::pair<int, int>>& Stats() {
     static std::map<std::string, std::pair<int, int>> stats;
     return stats;
@@ -1401,6 +1401,7 @@ TEST_P(FloatingModelTest, EveryPixelIsWhereTheRuleKeepsIt) {
             if (std::getenv("KAVOLT_FLOATING_STATS")) {
                 std::string name = Describe(steps.back());
                 name = name.substr(0, name.find_first_of("0123456789("));
+                if (model.colourMode) name += " (16 colours)";
                 auto& [all, floating] = Stats()[ToolName(model.tool) + ": " + name];
                 ++all;
                 floating += model.floating;

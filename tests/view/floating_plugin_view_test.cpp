@@ -106,28 +106,11 @@ public:
     void RunPlugin(Plugin run) {
         // The tone dialog's hue edit and the blur dialog's radius edit.
         constexpr int kHueEdit = 11011, kRadiusEdit = 1000;
-        platform::MessageBoxRecorder boxes;
         switch (run) {
-        case kNegative: ASSERT_TRUE(Send(plugin_host::kToneInvertId)); break;
-        case kTone: {
-            framework::ScopedModalDriver driver([](framework::Dialog& d) {
-                d.SetDlgItemText(kHueEdit, "120");
-                d.ClickButton(framework::IDOK);
-            });
-            ASSERT_TRUE(Send(plugin_host::kToneChangeId));
-            break;
+        case kNegative: ASSERT_TRUE(RunPluginCommand(plugin_host::kToneInvertId)); break;
+        case kTone: ASSERT_TRUE(RunPluginCommand(plugin_host::kToneChangeId, kHueEdit, "120")); break;
+        case kBlur: ASSERT_TRUE(RunPluginCommand(plugin_host::kFirstFilterCommand, kRadiusEdit, "2")); break;
         }
-        case kBlur: {
-            ASSERT_EQ(plugin_host::FindFilterPlugins(), 1);
-            framework::ScopedModalDriver driver([](framework::Dialog& d) {
-                d.SetDlgItemText(kRadiusEdit, "2");
-                d.ClickButton(framework::IDOK);
-            });
-            ASSERT_TRUE(Send(plugin_host::kFirstFilterCommand));
-            break;
-        }
-        }
-        EXPECT_TRUE(boxes.Requests().empty());
     }
 
     // The layer against what the user expects: the count of pixels that
