@@ -138,7 +138,7 @@ int32_t ReducerInit(int32_t width, int32_t height, int32_t colors, int32_t bitCo
     e.indexRow = (size_t(width) + 3) & ~size_t(3);
     e.pixelCount = size_t(width) * size_t(height);
     e.target = colors;
-    if (!e.usedBits.Allocate(kColorSpace / 64) || !e.keys.Allocate(e.pixelCount)) {
+    if (!e.usedBits.Take(kColorSpace / 64) || !e.keys.Allocate(e.pixelCount)) {
         ReducerFree();
         return 0;
     }
@@ -171,7 +171,7 @@ void ReducerMarkSystemColors(void) {
 int32_t ReducerPrepareNodes(void) {
     EngineState& e = Engine();
     if (e.stage != Stage::Collecting) return 0;
-    if (!e.rank.Allocate(e.usedBits.count)) {
+    if (!e.rank.Take(e.usedBits.count)) {
         ReducerFree();
         return 0;
     }
@@ -323,8 +323,14 @@ void ReducerRemapPixels(uint8_t* pixels, int32_t keepReserved) {
 void ReducerFree(void) {
     EngineState& e = Engine();
     e.keys.Release();
-    e.usedBits.Release();
-    e.rank.Release();
+    // The used colours are given back all zero: only the groups used can
+    // hold one.
+    if (e.usedBits) {
+        for (size_t group = 0; group < kUsedGroups; ++group)
+            if (GroupUsed(e, group)) std::fill_n(e.usedBits.data + group * 64, 64, uint64_t(0));
+    }
+    e.usedBits.Give();
+    e.rank.Give();
     e.nodes.Release();
     e.nodeKeys.Release();
     e.positions.Release();

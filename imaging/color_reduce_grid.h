@@ -63,12 +63,18 @@ public:
     // their rank stay as they are, to find the node of a colour.
     explicit Grid(EngineState& e);
 
+    Grid(const Grid&) = delete;
+    Grid& operator=(const Grid&) = delete;
+    ~Grid() { Release(); }
+
     // Takes the room for the live colours, the grid at the resolution of
     // the node count and the lists of the coarser ones; false when memory
     // is short.
     bool Allocate();
-    // Gives the room back (the grid is then no more used).
-    void Release();
+    // Gives the room back (the grid is then no more used). `liveNodes`,
+    // when given, are the nodes not merged away, `count` of them: if those
+    // are all, the kept tables are cleared only where their colours lie.
+    void Release(const uint32_t* liveNodes = nullptr, size_t count = 0);
 
     // Sets the grid's resolution and marks the cells of the live colours.
     void SetResolution(int bits);
@@ -86,7 +92,7 @@ public:
 
     // The node of colour `key` is merged away: the colour leaves the live
     // colours.
-    void Remove(uint32_t key) const;
+    void Remove(uint32_t key);
 
     // Whether a colour is live (not merged away).
     bool Live(uint32_t key) const { return live_[key >> 6] >> (key & 63) & 1; }
@@ -113,8 +119,8 @@ private:
     size_t CellIndex(int g, int r, int b) const { return RowIndex(g, r) * size_t(dims_[2]) + size_t(b); }
     // Row words of the occupancy and cells with lists (none at 8) at a
     // resolution.
-    static size_t RowWordsFor(int bits) { return size_t(1) << (2 * bits - 1); }
-    static size_t ListedCellsFor(int bits) { return bits <= 7 ? size_t(1) << (3 * bits - 3) : 0; }
+    static constexpr size_t RowWordsFor(int bits) { return size_t(1) << (2 * bits - 1); }
+    static constexpr size_t ListedCellsFor(int bits) { return bits <= 7 ? size_t(1) << (3 * bits - 3) : 0; }
     // The most colours the lists hold: the grid has lists from 8192 live
     // colours down.
     static constexpr size_t kListedColours = 8192;
@@ -164,17 +170,31 @@ private:
         uint16_t count;
     };
 
+    // The grid's tables of fixed size, kept from one merge to the next
+    // (one merge runs at a time). The live colours, the row bytes and the
+    // occupied cells are all zero when taken and when given back; the
+    // lists of cells are read only where set.
+    struct KeptTables {
+        KeptBlock<uint64_t, kColorSpace / 64> live;
+        KeptBlock<uint8_t, kBlockBytes> blocks;
+        KeptBlock<uint64_t, size_t(1) << 15> occupied;  // RowWordsFor(8)
+        KeptBlock<CellList, size_t(1) << 18> lists;     // ListedCellsFor(7)
+    };
+    static KeptTables& Kept();
+
     EngineState* e_;
-    EngineBlock<uint64_t> liveBlock_, occupiedBlock_, listOrder_;
-    EngineBlock<uint8_t> blocksBlock_;
-    EngineBlock<CellList> listsBlock_;
+    KeptTables& kept_;
+    EngineBlock<uint64_t> listOrder_;
     EngineBlock<uint32_t> listedBlock_;
     uint64_t* live_ = nullptr;
     uint64_t* occupied_ = nullptr;
     uint8_t* blocks_ = nullptr;
     CellList* lists_ = nullptr;
     uint32_t* listed_ = nullptr;
-    bool fresh_ = true;  // the blocks are as taken, all 0
+    // The words of occupied cells of the resolution set (0 before the
+    // first): the others are all 0.
+    size_t occupiedWords_ = 0;
+    size_t liveCount_ = 0;
     const uint32_t* keys_;
     NodeState* nodes_;
     size_t nodeCount_;
@@ -249,7 +269,8 @@ inline bool Grid::TieBefore(const int own[3], uint32_t a, uint32_t b) const {
     return ia != ib ? ia < ib : a < b;
 }
 
-inline void Grid::Remove(uint32_t key) const {
+inline void Grid::Remove(uint32_t key) {
+    --liveCount_;
     live_[key >> 6] &= ~(uint64_t(1) << (key & 63));
     if (!(live_[key >> 6] >> (key & 32) & 0xFFFFFFFFu))
         blocks_[BlockIndex(Green(key), Red(key))] &= uint8_t(~(1 << (Blue(key) >> 5)));

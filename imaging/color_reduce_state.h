@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "imaging/color_reduce_kept.h"
 #include "platform/memory.h"
 
 namespace reduce {
@@ -41,7 +42,7 @@ struct EngineBlock {
 
     bool Allocate(size_t n) {
         Release();
-        if (n == 0 || n > SIZE_MAX / sizeof(T)) return false;
+        if (n == 0 || n > SIZE_MAX / sizeof(T) || !RoomFor(n * sizeof(T))) return false;
         handle = MemAlloc(n * sizeof(T));
         if (!handle) return false;
         data = static_cast<T*>(MemLock(handle));
@@ -84,14 +85,17 @@ struct EngineState {
     int32_t target = 0;
 
     EngineBlock<uint32_t> keys;       // one key per pixel, top row first
-    EngineBlock<uint64_t> usedBits;   // 2^24 bits: colour k occurs
+    // 2^24 bits: colour k occurs. All zero when taken and given back.
+    KeptBlock<uint64_t, kColorSpace / 64> usedBits;
     // The groups of words of usedBits that may hold a colour: the engine
     // reads and writes only those words, so that a picture of few pixels
     // never has the pages of the others. A picture of more pixels than
     // there are words marks them all at once instead of pixel by pixel.
     uint8_t usedGroups[kUsedGroups] = {};
     bool groupsByPixel = false;
-    EngineBlock<uint32_t> rank;       // set bits before each word of usedBits
+    // Set bits before each word of usedBits; only the words of the groups
+    // used are set, and only those are read.
+    KeptBlock<uint32_t, kColorSpace / 64> rank;
     // The nodes, one per distinct colour, in increasing key order.
     EngineBlock<uint32_t> nodeKeys;
     EngineBlock<NodeState> nodes;
