@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace reduce {
 
@@ -25,7 +26,7 @@ bool Grid::Allocate() {
     const size_t listed = std::min(nodeCount_, kListedColours);
     if (!kept_.live.Take(kColorSpace / 64) || !kept_.blocks.Take(kBlockBytes) ||
         !kept_.occupied.Take(RowWordsFor(bits)) || !kept_.lists.Take(ListedCellsFor(std::min(bits, 7))) ||
-        !listedBlock_.Allocate(listed) || !listOrder_.Allocate(listed))
+        !listedBlock_.Allocate(listed) || !listOrder_.Allocate(2 * listed))
         return false;
     live_ = kept_.live.data;
     occupied_ = kept_.occupied.data;
@@ -95,22 +96,45 @@ void Grid::SetResolution(int bits) {
     std::fill_n(occupied_, occupiedWords_, uint64_t(0));
     occupiedWords_ = RowWordsFor(bits_);
     size_t listed = 0;
-    uint64_t* order = listOrder_.data;
+    // The live colours in key order, then by the low digit of their cell.
+    uint32_t* const inKeyOrder = listOrder_.data;
+    uint32_t* const byLow = listOrder_.data + listOrder_.count / 2;
     for (size_t i = 0; i < nodeCount_; ++i) {
         if (nodes_[i].Merged()) continue;
         int c[3];
         CellOf(keys_[i], c);
         occupied_[RowIndex(c[0], c[1])] |= uint64_t(1) << c[2];
-        if (bits_ <= 7) order[listed++] = uint64_t(CellIndex(c[0], c[1], c[2])) << 24 | keys_[i];
+        if (bits_ <= 7) inKeyOrder[listed++] = keys_[i];
     }
     if (bits_ > 7) return;
-    // The live colours by cell, in key order in each.
-    std::sort(order, order + listed);
+    // The live colours by cell, in key order in each: sorted by the low
+    // digit of the cell, then by the high one, each pass keeping the order
+    // it was given.
+    const int lowBits = (3 * bits_ - 2) / 2;  // of the 3 * bits - 3 of a cell
+    const uint32_t lowMask = (uint32_t(1) << lowBits) - 1;
+    const auto cellOf = [&](uint32_t key) {
+        int c[3];
+        CellOf(key, c);
+        return uint32_t(CellIndex(c[0], c[1], c[2]));
+    };
+    uint32_t low[512] = {}, high[512] = {};
     for (size_t i = 0; i < listed; ++i) {
-        const size_t cell = size_t(order[i] >> 24);
-        listed_[i] = uint32_t(order[i] & 0xFFFFFF);
-        if (i == 0 || size_t(order[i - 1] >> 24) != cell) lists_[cell] = CellList{uint16_t(i), 0};
+        const uint32_t cell = cellOf(inKeyOrder[i]);
+        ++low[cell & lowMask];
+        ++high[cell >> lowBits];
+    }
+    for (uint32_t d = 0, lowStart = 0, highStart = 0; d < 512; ++d) {
+        lowStart += std::exchange(low[d], lowStart);
+        highStart += std::exchange(high[d], highStart);
+    }
+    for (size_t i = 0; i < listed; ++i) byLow[low[cellOf(inKeyOrder[i]) & lowMask]++] = inKeyOrder[i];
+    for (size_t i = 0; i < listed; ++i) listed_[high[cellOf(byLow[i]) >> lowBits]++] = byLow[i];
+    uint32_t cellBefore = UINT32_MAX;
+    for (size_t i = 0; i < listed; ++i) {
+        const uint32_t cell = cellOf(listed_[i]);
+        if (cell != cellBefore) lists_[cell] = CellList{uint16_t(i), 0};
         ++lists_[cell].count;
+        cellBefore = cell;
     }
 }
 

@@ -184,7 +184,7 @@ private:
 
     EngineState* e_;
     KeptTables& kept_;
-    EngineBlock<uint64_t> listOrder_;
+    EngineBlock<uint32_t> listOrder_;  // twice the room of the lists
     EngineBlock<uint32_t> listedBlock_;
     uint64_t* live_ = nullptr;
     uint64_t* occupied_ = nullptr;
