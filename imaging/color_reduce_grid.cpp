@@ -34,6 +34,7 @@ bool Grid::Allocate() {
     lists_ = kept_.lists.data;
     listed_ = listedBlock_.data;
     liveCount_ = nodeCount_;
+    SetRows();
     for (size_t group = 0; group < kUsedGroups; ++group)
         if (GroupUsed(*e_, group))
             std::copy_n(e_->usedBits.data + group * 64, 64, live_ + group * 64);
@@ -88,7 +89,6 @@ void Grid::SetResolution(int bits) {
     shift_[0] = 8 - bits_;
     shift_[1] = 9 - bits_;
     shift_[2] = 10 - bits_;
-    SetRowReach();
     // The occupied cells of the resolution before are cleared; at the
     // first, the words are all 0 as taken and are left untouched, so that
     // only the pages of occupied cells are ever had. The lists of cells

@@ -158,7 +158,12 @@ private:
     bool CellHoldsOther(const int c[3], uint32_t key) const;
 
     // The search along rows (color_reduce_row_search.cpp).
-    void SetRowReach();
+    // How far the search along rows looks: as far as it can, every colour
+    // within it lying within 30 blues of the colour, and its rows within
+    // the margins of the rows' bytes. However few the colours, a search
+    // that finds one there costs less than the search over the cells.
+    static constexpr uint32_t kRowReach = 960;
+    void SetRows();
     bool FindNearBy(uint32_t key, uint32_t& best, uint32_t& bestDistance) const;
     bool OutsideNextCells(const int own[3], uint32_t k) const;
     bool NextCellsHoldOther(const int own[3], uint32_t key) const;
@@ -201,7 +206,6 @@ private:
     int bits_ = 0;
     int dims_[3] = {};
     int shift_[3] = {};
-    uint32_t rowReach_ = 0;
     int rowCount_ = 0;
     RowOffset rows_[17 * 33];
 };
@@ -215,7 +219,7 @@ inline void Grid::FindNearest(uint32_t index, uint32_t key, uint32_t least) cons
         best = key - 1, bestDistance = 1;
     } else if (least <= 1 && Blue(key) < 255 && Live(key + 1)) {
         best = key + 1, bestDistance = 1;
-    } else if (least > rowReach_ || !FindNearBy(key, best, bestDistance)) {
+    } else if (least > kRowReach || !FindNearBy(key, best, bestDistance)) {
         // The cubes of cells around the colour's own, ever larger: the
         // nearest colour of the first that holds any, then of the cells
         // around it that could hold a nearer one. The first is found
