@@ -21,7 +21,7 @@ uint32_t KeyOf(uint8_t blue, uint8_t green, uint8_t red) {
 // Marks colour `key` used.
 inline void MarkUsed(EngineState& e, uint32_t key) {
     e.usedBits[key >> 6] |= uint64_t(1) << (key & 63);
-    e.usedGroups[key >> 12] = 1;
+    e.usedWords[key >> 12] |= uint64_t(1) << (key >> 6 & 63);
 }
 
 uint32_t SystemKey(int i) {
@@ -142,8 +142,8 @@ int32_t ReducerInit(int32_t width, int32_t height, int32_t colors, int32_t bitCo
         ReducerFree();
         return 0;
     }
-    e.groupsByPixel = e.pixelCount < kColorSpace / 64;
-    if (!e.groupsByPixel) std::fill(std::begin(e.usedGroups), std::end(e.usedGroups), uint8_t(1));
+    e.wordsByPixel = e.pixelCount < kColorSpace / 64;
+    if (!e.wordsByPixel) std::fill(std::begin(e.usedWords), std::end(e.usedWords), ~uint64_t(0));
     e.stage = Stage::Collecting;
     return 1;
 }
@@ -151,7 +151,7 @@ int32_t ReducerInit(int32_t width, int32_t height, int32_t colors, int32_t bitCo
 void ReducerCollectColors(const uint8_t* pixels, const PaletteEntry* palette) {
     EngineState& e = Engine();
     if (e.stage != Stage::Collecting || !ReadKeys(e, pixels, palette)) return;
-    if (e.groupsByPixel) {
+    if (e.wordsByPixel) {
         for (size_t i = 0; i < e.pixelCount; ++i) MarkUsed(e, e.keys[i]);
         return;
     }
@@ -177,25 +177,19 @@ int32_t ReducerPrepareNodes(void) {
     }
     // The rank of a word no colour was marked in is never read.
     size_t n = 0;
-    for (size_t group = 0; group < kUsedGroups; ++group) {
-        if (!GroupUsed(e, group)) continue;
-        for (size_t i = group * 64; i < group * 64 + 64; ++i) {
-            e.rank[i] = uint32_t(n);
-            if (e.usedBits[i]) n += size_t(CountBits(e.usedBits[i]));
-        }
-    }
+    ForEachUsedWord(e, [&](size_t i) {
+        e.rank[i] = uint32_t(n);
+        n += size_t(CountBits(e.usedBits[i]));
+    });
     if (n == 0 || !e.nodes.Allocate(n) || !e.nodeKeys.Allocate(n) || !e.positions.Allocate(n)) {
         ReducerFree();
         return 0;
     }
     uint32_t* key = e.nodeKeys.data;
-    for (size_t group = 0; group < kUsedGroups; ++group) {
-        if (!GroupUsed(e, group)) continue;
-        for (size_t i = group * 64; i < group * 64 + 64; ++i) {
-            for (uint64_t word = e.usedBits[i]; word; word &= word - 1)
-                *key++ = uint32_t(i * 64 + size_t(std::countr_zero(word)));
-        }
-    }
+    ForEachUsedWord(e, [&](size_t i) {
+        for (uint64_t word = e.usedBits[i]; word; word &= word - 1)
+            *key++ = uint32_t(i * 64 + size_t(std::countr_zero(word)));
+    });
     e.nodeCount = n;
     if (size_t(e.target) > n) e.target = int32_t(n);
     e.stage = Stage::Prepared;
@@ -323,19 +317,16 @@ void ReducerRemapPixels(uint8_t* pixels, int32_t keepReserved) {
 void ReducerFree(void) {
     EngineState& e = Engine();
     e.keys.Release();
-    // The used colours are given back all zero: only the groups used can
+    // The used colours are given back all zero: only the words used can
     // hold one.
-    if (e.usedBits) {
-        for (size_t group = 0; group < kUsedGroups; ++group)
-            if (GroupUsed(e, group)) std::fill_n(e.usedBits.data + group * 64, 64, uint64_t(0));
-    }
+    if (e.usedBits) ForEachUsedWord(e, [&](size_t i) { e.usedBits[i] = 0; });
     e.usedBits.Give();
     e.rank.Give();
     e.nodes.Release();
     e.nodeKeys.Release();
     e.positions.Release();
     e.nodeCount = 0;
-    std::fill(std::begin(e.usedGroups), std::end(e.usedGroups), uint8_t(0));
+    std::fill(std::begin(e.usedWords), std::end(e.usedWords), uint64_t(0));
     e.stage = Stage::Idle;
     std::memset(e.reservedMap, 0, sizeof e.reservedMap);
     std::fill(std::begin(e.survivors), std::end(e.survivors), 0u);

@@ -35,9 +35,7 @@ bool Grid::Allocate() {
     listed_ = listedBlock_.data;
     liveCount_ = nodeCount_;
     SetRows();
-    for (size_t group = 0; group < kUsedGroups; ++group)
-        if (GroupUsed(*e_, group))
-            std::copy_n(e_->usedBits.data + group * 64, 64, live_ + group * 64);
+    ForEachUsedWord(*e_, [&](size_t i) { live_[i] = e_->usedBits[i]; });
     for (size_t i = 0; i < nodeCount_; ++i)
         blocks_[BlockIndex(Green(keys_[i]), Red(keys_[i]))] |= uint8_t(1 << (Blue(keys_[i]) >> 5));
     return true;
@@ -47,7 +45,7 @@ void Grid::Release(const uint32_t* liveNodes, size_t count) {
     // The kept tables go back all zero. The live colours, their rows'
     // bytes and their occupied cells are those of the nodes not merged
     // away: where those are not all at hand, the live colours are cleared
-    // in the groups used, the rows' bytes whole and the occupied cells of
+    // in the words used, the rows' bytes whole and the occupied cells of
     // the resolution.
     if (live_ && liveNodes && count == liveCount_) {
         for (size_t i = 0; i < count; ++i) {
@@ -61,8 +59,7 @@ void Grid::Release(const uint32_t* liveNodes, size_t count) {
             }
         }
     } else if (live_) {
-        for (size_t group = 0; group < kUsedGroups; ++group)
-            if (GroupUsed(*e_, group)) std::fill_n(live_ + group * 64, 64, uint64_t(0));
+        ForEachUsedWord(*e_, [&](size_t i) { live_[i] = 0; });
         std::fill_n(blocks_, kBlockBytes, uint8_t(0));
         std::fill_n(occupied_, occupiedWords_, uint64_t(0));
     }
