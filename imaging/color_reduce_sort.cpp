@@ -42,15 +42,16 @@ void SortByNode(NodeKey* batch, NodeKey* spare, size_t count, int nodeBits) {
         }
         return;
     }
-    if (count < kSmall) {
-        std::sort(batch, batch + count, [](const NodeKey& a, const NodeKey& b) { return a.node < b.node; });
-        return;
-    }
     // As few passes as digits of at most 12 bits take, the digits as
-    // narrow as those passes allow: fewer buckets to count and clear.
+    // narrow as those passes allow: fewer buckets to count and clear. A
+    // batch of fewer entries than either 512 or the buckets is compared.
     const int passes = std::max(1, (nodeBits + kMostDigitBits - 1) / kMostDigitBits);
     const int digitBits = std::max(1, (nodeBits + passes - 1) / passes);
     const uint32_t digits = uint32_t(1) << digitBits;
+    if (count < std::min<size_t>(kSmall, digits)) {
+        std::sort(batch, batch + count, [](const NodeKey& a, const NodeKey& b) { return a.node < b.node; });
+        return;
+    }
     uint32_t counts[uint32_t(1) << kMostDigitBits];
     NodeKey* from = batch;
     NodeKey* to = spare;
