@@ -18,6 +18,13 @@ uint32_t KeyOf(uint8_t blue, uint8_t green, uint8_t red) {
     return uint32_t(blue) | uint32_t(green) << 8 | uint32_t(red) << 16;
 }
 
+// The key of the blue, green and red bytes that four bytes read at once
+// start with.
+inline uint32_t LittleEndianKey(uint32_t bytes) {
+    if constexpr (std::endian::native == std::endian::little) return bytes & 0xFFFFFF;
+    else return KeyOf(uint8_t(bytes >> 24), uint8_t(bytes >> 16), uint8_t(bytes >> 8));
+}
+
 // Marks colour `key` used.
 inline void MarkUsed(EngineState& e, uint32_t key) {
     e.usedBits[key >> 6] |= uint64_t(1) << (key & 63);
@@ -41,7 +48,14 @@ bool ReadKeys(EngineState& e, const uint8_t* pixels, const PaletteEntry* entries
     for (int32_t row = e.height - 1; row >= 0; --row) {
         const uint8_t* p = pixels + size_t(row) * e.sourceRow;
         if (e.bitCount == 24) {
-            for (size_t x = 0; x < w; ++x, p += 3) *out++ = KeyOf(p[0], p[1], p[2]);
+            // Four bytes at a time but for the row's last pixel, whose
+            // fourth byte may lie past the pixels given.
+            for (size_t x = 0; x + 1 < w; ++x, p += 3) {
+                uint32_t bytes;
+                std::memcpy(&bytes, p, 4);
+                *out++ = LittleEndianKey(bytes);
+            }
+            *out++ = KeyOf(p[0], p[1], p[2]);
         } else {
             for (size_t x = 0; x < w; ++x) {
                 const uint8_t* entry = palette + size_t(p[x]) * 4;
