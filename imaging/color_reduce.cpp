@@ -18,10 +18,17 @@ uint32_t KeyOf(uint8_t blue, uint8_t green, uint8_t red) {
     return uint32_t(blue) | uint32_t(green) << 8 | uint32_t(red) << 16;
 }
 
+// The key of the blue, green and red bytes that four bytes read at once
+// start with.
+inline uint32_t LittleEndianKey(uint32_t bytes) {
+    if constexpr (std::endian::native == std::endian::little) return bytes & 0xFFFFFF;
+    else return KeyOf(uint8_t(bytes >> 24), uint8_t(bytes >> 16), uint8_t(bytes >> 8));
+}
+
 // Marks colour `key` used.
 inline void MarkUsed(EngineState& e, uint32_t key) {
     e.usedBits[key >> 6] |= uint64_t(1) << (key & 63);
-    e.usedGroups[key >> 12] = 1;
+    e.usedWords[key >> 12] |= uint64_t(1) << (key >> 6 & 63);
 }
 
 uint32_t SystemKey(int i) {
@@ -41,7 +48,14 @@ bool ReadKeys(EngineState& e, const uint8_t* pixels, const PaletteEntry* entries
     for (int32_t row = e.height - 1; row >= 0; --row) {
         const uint8_t* p = pixels + size_t(row) * e.sourceRow;
         if (e.bitCount == 24) {
-            for (size_t x = 0; x < w; ++x, p += 3) *out++ = KeyOf(p[0], p[1], p[2]);
+            // Four bytes at a time but for the row's last pixel, whose
+            // fourth byte may lie past the pixels given.
+            for (size_t x = 0; x + 1 < w; ++x, p += 3) {
+                uint32_t bytes;
+                std::memcpy(&bytes, p, 4);
+                *out++ = LittleEndianKey(bytes);
+            }
+            *out++ = KeyOf(p[0], p[1], p[2]);
         } else {
             for (size_t x = 0; x < w; ++x) {
                 const uint8_t* entry = palette + size_t(p[x]) * 4;
@@ -138,12 +152,12 @@ int32_t ReducerInit(int32_t width, int32_t height, int32_t colors, int32_t bitCo
     e.indexRow = (size_t(width) + 3) & ~size_t(3);
     e.pixelCount = size_t(width) * size_t(height);
     e.target = colors;
-    if (!e.usedBits.Allocate(kColorSpace / 64) || !e.keys.Allocate(e.pixelCount)) {
+    if (!e.usedBits.Take(kColorSpace / 64) || !e.keys.Allocate(e.pixelCount)) {
         ReducerFree();
         return 0;
     }
-    e.groupsByPixel = e.pixelCount < kColorSpace / 64;
-    if (!e.groupsByPixel) std::fill(std::begin(e.usedGroups), std::end(e.usedGroups), uint8_t(1));
+    e.wordsByPixel = e.pixelCount < kColorSpace / 64;
+    if (!e.wordsByPixel) std::fill(std::begin(e.usedWords), std::end(e.usedWords), ~uint64_t(0));
     e.stage = Stage::Collecting;
     return 1;
 }
@@ -151,7 +165,7 @@ int32_t ReducerInit(int32_t width, int32_t height, int32_t colors, int32_t bitCo
 void ReducerCollectColors(const uint8_t* pixels, const PaletteEntry* palette) {
     EngineState& e = Engine();
     if (e.stage != Stage::Collecting || !ReadKeys(e, pixels, palette)) return;
-    if (e.groupsByPixel) {
+    if (e.wordsByPixel) {
         for (size_t i = 0; i < e.pixelCount; ++i) MarkUsed(e, e.keys[i]);
         return;
     }
@@ -171,31 +185,25 @@ void ReducerMarkSystemColors(void) {
 int32_t ReducerPrepareNodes(void) {
     EngineState& e = Engine();
     if (e.stage != Stage::Collecting) return 0;
-    if (!e.rank.Allocate(e.usedBits.count)) {
+    if (!e.rank.Take(e.usedBits.count)) {
         ReducerFree();
         return 0;
     }
     // The rank of a word no colour was marked in is never read.
     size_t n = 0;
-    for (size_t group = 0; group < kUsedGroups; ++group) {
-        if (!GroupUsed(e, group)) continue;
-        for (size_t i = group * 64; i < group * 64 + 64; ++i) {
-            e.rank[i] = uint32_t(n);
-            if (e.usedBits[i]) n += size_t(CountBits(e.usedBits[i]));
-        }
-    }
+    ForEachUsedWord(e, [&](size_t i) {
+        e.rank[i] = uint32_t(n);
+        n += size_t(CountBits(e.usedBits[i]));
+    });
     if (n == 0 || !e.nodes.Allocate(n) || !e.nodeKeys.Allocate(n) || !e.positions.Allocate(n)) {
         ReducerFree();
         return 0;
     }
     uint32_t* key = e.nodeKeys.data;
-    for (size_t group = 0; group < kUsedGroups; ++group) {
-        if (!GroupUsed(e, group)) continue;
-        for (size_t i = group * 64; i < group * 64 + 64; ++i) {
-            for (uint64_t word = e.usedBits[i]; word; word &= word - 1)
-                *key++ = uint32_t(i * 64 + size_t(std::countr_zero(word)));
-        }
-    }
+    ForEachUsedWord(e, [&](size_t i) {
+        for (uint64_t word = e.usedBits[i]; word; word &= word - 1)
+            *key++ = uint32_t(i * 64 + size_t(std::countr_zero(word)));
+    });
     e.nodeCount = n;
     if (size_t(e.target) > n) e.target = int32_t(n);
     e.stage = Stage::Prepared;
@@ -323,13 +331,16 @@ void ReducerRemapPixels(uint8_t* pixels, int32_t keepReserved) {
 void ReducerFree(void) {
     EngineState& e = Engine();
     e.keys.Release();
-    e.usedBits.Release();
-    e.rank.Release();
+    // The used colours are given back all zero: only the words used can
+    // hold one.
+    if (e.usedBits) ForEachUsedWord(e, [&](size_t i) { e.usedBits[i] = 0; });
+    e.usedBits.Give();
+    e.rank.Give();
     e.nodes.Release();
     e.nodeKeys.Release();
     e.positions.Release();
     e.nodeCount = 0;
-    std::fill(std::begin(e.usedGroups), std::end(e.usedGroups), uint8_t(0));
+    std::fill(std::begin(e.usedWords), std::end(e.usedWords), uint64_t(0));
     e.stage = Stage::Idle;
     std::memset(e.reservedMap, 0, sizeof e.reservedMap);
     std::fill(std::begin(e.survivors), std::end(e.survivors), 0u);

@@ -7,37 +7,72 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace reduce {
 
-Grid::Grid(EngineState& e) : e_(&e), keys_(e.nodeKeys.data), nodes_(e.nodes.data), nodeCount_(e.nodeCount) {}
+Grid::Grid(EngineState& e)
+    : e_(&e), kept_(Kept()), keys_(e.nodeKeys.data), nodes_(e.nodes.data), nodeCount_(e.nodeCount) {}
+
+Grid::KeptTables& Grid::Kept() {
+    static_assert(decltype(KeptTables::occupied)::kBytes == RowWordsFor(8) * sizeof(uint64_t));
+    static_assert(decltype(KeptTables::lists)::kBytes == ListedCellsFor(7) * sizeof(CellList));
+    static KeptTables tables;
+    return tables;
+}
 
 bool Grid::Allocate() {
     const int bits = GridBitsFor(nodeCount_);
     const size_t listed = std::min(nodeCount_, kListedColours);
-    if (!liveBlock_.Allocate(kColorSpace / 64) || !blocksBlock_.Allocate(kBlockBytes) ||
-        !occupiedBlock_.Allocate(RowWordsFor(bits)) ||
-        !listsBlock_.Allocate(ListedCellsFor(std::min(bits, 7))) || !listedBlock_.Allocate(listed) ||
-        !listOrder_.Allocate(listed))
+    if (!kept_.live.Take(kColorSpace / 64) || !kept_.blocks.Take(kBlockBytes) ||
+        !kept_.occupied.Take(RowWordsFor(bits)) || !kept_.lists.Take(ListedCellsFor(std::min(bits, 7))) ||
+        !listedBlock_.Allocate(listed) || !listOrder_.Allocate(2 * listed))
         return false;
-    live_ = liveBlock_.data;
-    occupied_ = occupiedBlock_.data;
-    blocks_ = blocksBlock_.data;
-    lists_ = listsBlock_.data;
+    live_ = kept_.live.data;
+    occupied_ = kept_.occupied.data;
+    blocks_ = kept_.blocks.data;
+    lists_ = kept_.lists.data;
     listed_ = listedBlock_.data;
-    for (size_t group = 0; group < kUsedGroups; ++group)
-        if (GroupUsed(*e_, group))
-            std::copy_n(e_->usedBits.data + group * 64, 64, live_ + group * 64);
+    liveCount_ = nodeCount_;
+    SetRows();
+    ForEachUsedWord(*e_, [&](size_t i) { live_[i] = e_->usedBits[i]; });
     for (size_t i = 0; i < nodeCount_; ++i)
         blocks_[BlockIndex(Green(keys_[i]), Red(keys_[i]))] |= uint8_t(1 << (Blue(keys_[i]) >> 5));
     return true;
 }
 
-void Grid::Release() {
-    liveBlock_.Release();
-    blocksBlock_.Release();
-    occupiedBlock_.Release();
-    listsBlock_.Release();
+void Grid::Release(const uint32_t* liveNodes, size_t count) {
+    // The kept tables go back all zero. The live colours, their rows'
+    // bytes and their occupied cells are those of the nodes not merged
+    // away: where those are not all at hand, the live colours are cleared
+    // in the words used, the rows' bytes whole and the occupied cells of
+    // the resolution.
+    if (live_ && liveNodes && count == liveCount_) {
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t key = keys_[liveNodes[i]];
+            live_[key >> 6] = 0;
+            blocks_[BlockIndex(Green(key), Red(key))] = 0;
+            if (occupiedWords_) {
+                int c[3];
+                CellOf(key, c);
+                occupied_[RowIndex(c[0], c[1])] = 0;
+            }
+        }
+    } else if (live_) {
+        ForEachUsedWord(*e_, [&](size_t i) { live_[i] = 0; });
+        std::fill_n(blocks_, kBlockBytes, uint8_t(0));
+        std::fill_n(occupied_, occupiedWords_, uint64_t(0));
+    }
+    live_ = nullptr;
+    occupied_ = nullptr;
+    blocks_ = nullptr;
+    lists_ = nullptr;
+    listed_ = nullptr;
+    occupiedWords_ = 0;
+    kept_.live.Give();
+    kept_.blocks.Give();
+    kept_.occupied.Give();
+    kept_.lists.Give();
     listedBlock_.Release();
     listOrder_.Release();
 }
@@ -51,29 +86,52 @@ void Grid::SetResolution(int bits) {
     shift_[0] = 8 - bits_;
     shift_[1] = 9 - bits_;
     shift_[2] = 10 - bits_;
-    SetRowReach();
-    // Blocks used before are cleared; fresh ones are left untouched, so
-    // that only the pages of occupied cells are ever had. The lists of
-    // cells are read only where a cell is occupied, and set there.
-    if (!fresh_) std::fill_n(occupied_, RowWordsFor(bits_), uint64_t(0));
-    fresh_ = false;
+    // The occupied cells of the resolution before are cleared; at the
+    // first, the words are all 0 as taken and are left untouched, so that
+    // only the pages of occupied cells are ever had. The lists of cells
+    // are read only where a cell is occupied, and set there.
+    std::fill_n(occupied_, occupiedWords_, uint64_t(0));
+    occupiedWords_ = RowWordsFor(bits_);
     size_t listed = 0;
-    uint64_t* order = listOrder_.data;
+    // The live colours in key order, then by the low digit of their cell.
+    uint32_t* const inKeyOrder = listOrder_.data;
+    uint32_t* const byLow = listOrder_.data + listOrder_.count / 2;
     for (size_t i = 0; i < nodeCount_; ++i) {
         if (nodes_[i].Merged()) continue;
         int c[3];
         CellOf(keys_[i], c);
         occupied_[RowIndex(c[0], c[1])] |= uint64_t(1) << c[2];
-        if (bits_ <= 7) order[listed++] = uint64_t(CellIndex(c[0], c[1], c[2])) << 24 | keys_[i];
+        if (bits_ <= 7) inKeyOrder[listed++] = keys_[i];
     }
     if (bits_ > 7) return;
-    // The live colours by cell, in key order in each.
-    std::sort(order, order + listed);
+    // The live colours by cell, in key order in each: sorted by the low
+    // digit of the cell, then by the high one, each pass keeping the order
+    // it was given.
+    const int lowBits = (3 * bits_ - 2) / 2;  // of the 3 * bits - 3 of a cell
+    const uint32_t lowMask = (uint32_t(1) << lowBits) - 1;
+    const auto cellOf = [&](uint32_t key) {
+        int c[3];
+        CellOf(key, c);
+        return uint32_t(CellIndex(c[0], c[1], c[2]));
+    };
+    uint32_t low[512] = {}, high[512] = {};
     for (size_t i = 0; i < listed; ++i) {
-        const size_t cell = size_t(order[i] >> 24);
-        listed_[i] = uint32_t(order[i] & 0xFFFFFF);
-        if (i == 0 || size_t(order[i - 1] >> 24) != cell) lists_[cell] = CellList{uint16_t(i), 0};
+        const uint32_t cell = cellOf(inKeyOrder[i]);
+        ++low[cell & lowMask];
+        ++high[cell >> lowBits];
+    }
+    for (uint32_t d = 0, lowStart = 0, highStart = 0; d < 512; ++d) {
+        lowStart += std::exchange(low[d], lowStart);
+        highStart += std::exchange(high[d], highStart);
+    }
+    for (size_t i = 0; i < listed; ++i) byLow[low[cellOf(inKeyOrder[i]) & lowMask]++] = inKeyOrder[i];
+    for (size_t i = 0; i < listed; ++i) listed_[high[cellOf(byLow[i]) >> lowBits]++] = byLow[i];
+    uint32_t cellBefore = UINT32_MAX;
+    for (size_t i = 0; i < listed; ++i) {
+        const uint32_t cell = cellOf(listed_[i]);
+        if (cell != cellBefore) lists_[cell] = CellList{uint16_t(i), 0};
         ++lists_[cell].count;
+        cellBefore = cell;
     }
 }
 

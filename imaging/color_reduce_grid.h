@@ -63,12 +63,18 @@ public:
     // their rank stay as they are, to find the node of a colour.
     explicit Grid(EngineState& e);
 
+    Grid(const Grid&) = delete;
+    Grid& operator=(const Grid&) = delete;
+    ~Grid() { Release(); }
+
     // Takes the room for the live colours, the grid at the resolution of
     // the node count and the lists of the coarser ones; false when memory
     // is short.
     bool Allocate();
-    // Gives the room back (the grid is then no more used).
-    void Release();
+    // Gives the room back (the grid is then no more used). `liveNodes`,
+    // when given, are the nodes not merged away, `count` of them: if those
+    // are all, the kept tables are cleared only where their colours lie.
+    void Release(const uint32_t* liveNodes = nullptr, size_t count = 0);
 
     // Sets the grid's resolution and marks the cells of the live colours.
     void SetResolution(int bits);
@@ -86,7 +92,7 @@ public:
 
     // The node of colour `key` is merged away: the colour leaves the live
     // colours.
-    void Remove(uint32_t key) const;
+    void Remove(uint32_t key);
 
     // Whether a colour is live (not merged away).
     bool Live(uint32_t key) const { return live_[key >> 6] >> (key & 63) & 1; }
@@ -113,8 +119,8 @@ private:
     size_t CellIndex(int g, int r, int b) const { return RowIndex(g, r) * size_t(dims_[2]) + size_t(b); }
     // Row words of the occupancy and cells with lists (none at 8) at a
     // resolution.
-    static size_t RowWordsFor(int bits) { return size_t(1) << (2 * bits - 1); }
-    static size_t ListedCellsFor(int bits) { return bits <= 7 ? size_t(1) << (3 * bits - 3) : 0; }
+    static constexpr size_t RowWordsFor(int bits) { return size_t(1) << (2 * bits - 1); }
+    static constexpr size_t ListedCellsFor(int bits) { return bits <= 7 ? size_t(1) << (3 * bits - 3) : 0; }
     // The most colours the lists hold: the grid has lists from 8192 live
     // colours down.
     static constexpr size_t kListedColours = 8192;
@@ -152,7 +158,12 @@ private:
     bool CellHoldsOther(const int c[3], uint32_t key) const;
 
     // The search along rows (color_reduce_row_search.cpp).
-    void SetRowReach();
+    // How far the search along rows looks: as far as it can, every colour
+    // within it lying within 30 blues of the colour, and its rows within
+    // the margins of the rows' bytes. However few the colours, a search
+    // that finds one there costs less than the search over the cells.
+    static constexpr uint32_t kRowReach = 960;
+    void SetRows();
     bool FindNearBy(uint32_t key, uint32_t& best, uint32_t& bestDistance) const;
     bool OutsideNextCells(const int own[3], uint32_t k) const;
     bool NextCellsHoldOther(const int own[3], uint32_t key) const;
@@ -164,24 +175,37 @@ private:
         uint16_t count;
     };
 
+    // The grid's tables of fixed size, kept from one merge to the next
+    // (one merge runs at a time). The live colours, the row bytes and the
+    // occupied cells are all zero when taken and when given back; the
+    // lists of cells are read only where set.
+    struct KeptTables {
+        KeptBlock<uint64_t, kColorSpace / 64> live;
+        KeptBlock<uint8_t, kBlockBytes> blocks;
+        KeptBlock<uint64_t, size_t(1) << 15> occupied;  // RowWordsFor(8)
+        KeptBlock<CellList, size_t(1) << 18> lists;     // ListedCellsFor(7)
+    };
+    static KeptTables& Kept();
+
     EngineState* e_;
-    EngineBlock<uint64_t> liveBlock_, occupiedBlock_, listOrder_;
-    EngineBlock<uint8_t> blocksBlock_;
-    EngineBlock<CellList> listsBlock_;
+    KeptTables& kept_;
+    EngineBlock<uint32_t> listOrder_;  // twice the room of the lists
     EngineBlock<uint32_t> listedBlock_;
     uint64_t* live_ = nullptr;
     uint64_t* occupied_ = nullptr;
     uint8_t* blocks_ = nullptr;
     CellList* lists_ = nullptr;
     uint32_t* listed_ = nullptr;
-    bool fresh_ = true;  // the blocks are as taken, all 0
+    // The words of occupied cells of the resolution set (0 before the
+    // first): the others are all 0.
+    size_t occupiedWords_ = 0;
+    size_t liveCount_ = 0;
     const uint32_t* keys_;
     NodeState* nodes_;
     size_t nodeCount_;
     int bits_ = 0;
     int dims_[3] = {};
     int shift_[3] = {};
-    uint32_t rowReach_ = 0;
     int rowCount_ = 0;
     RowOffset rows_[17 * 33];
 };
@@ -195,7 +219,7 @@ inline void Grid::FindNearest(uint32_t index, uint32_t key, uint32_t least) cons
         best = key - 1, bestDistance = 1;
     } else if (least <= 1 && Blue(key) < 255 && Live(key + 1)) {
         best = key + 1, bestDistance = 1;
-    } else if (least > rowReach_ || !FindNearBy(key, best, bestDistance)) {
+    } else if (least > kRowReach || !FindNearBy(key, best, bestDistance)) {
         // The cubes of cells around the colour's own, ever larger: the
         // nearest colour of the first that holds any, then of the cells
         // around it that could hold a nearer one. The first is found
@@ -249,7 +273,8 @@ inline bool Grid::TieBefore(const int own[3], uint32_t a, uint32_t b) const {
     return ia != ib ? ia < ib : a < b;
 }
 
-inline void Grid::Remove(uint32_t key) const {
+inline void Grid::Remove(uint32_t key) {
+    --liveCount_;
     live_[key >> 6] &= ~(uint64_t(1) << (key & 63));
     if (!(live_[key >> 6] >> (key & 32) & 0xFFFFFFFFu))
         blocks_[BlockIndex(Green(key), Red(key))] &= uint8_t(~(1 << (Blue(key) >> 5)));

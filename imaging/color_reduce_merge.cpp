@@ -116,13 +116,13 @@ bool MergeNodes() {
     run.Release();
     comingUp.Release();
     comingUpSpare.Release();
-    grid.Release();
 
     // The survivors, costliest first (equal costs by increasing key), take
     // the palette indices 0 .. target - 1.
     size_t survivors = 0;
     for (size_t i = 0; i < n && survivors < 256; ++i)
         if (!nodes[i].Merged()) e.survivors[survivors++] = uint32_t(i);
+    grid.Release(e.survivors, survivors);
     std::sort(e.survivors, e.survivors + survivors, [&](uint32_t a, uint32_t b) {
         const uint64_t ca = MergeCost(nodes[a]), cb = MergeCost(nodes[b]);
         return ca != cb ? ca > cb : a < b;

@@ -20,28 +20,23 @@ inline uint64_t RowBits(const uint64_t* row, int lo) {
     return bits;
 }
 
-// How far the search along rows looks at grid resolutions 8, 7 and 6 (at
-// most 960: every colour within it lies within 31 blues of the colour).
-constexpr uint32_t kRowReachOf[3] = {101, 160, 288};
-
 }  // namespace
 
-void Grid::SetRowReach() {
+void Grid::SetRows() {
     // The rows around a colour, nearest first, that the search along
-    // rows looks at: those within `rowReach_`, beyond which it leaves the
+    // rows looks at: those within `kRowReach`, beyond which it leaves the
     // search to the cells.
-    rowReach_ = std::min<uint32_t>(kRowReachOf[8 - bits_], 960);
     rowCount_ = 0;
     for (int g = -8; g <= 8; ++g)
         for (int r = -16; r <= 16; ++r)
-            if (uint32_t d = uint32_t(16 * g * g + 4 * r * r); d <= rowReach_)
+            if (uint32_t d = uint32_t(16 * g * g + 4 * r * r); d <= kRowReach)
                 rows_[rowCount_++] =
                     RowOffset{int8_t(g), int8_t(r), uint16_t(d), int32_t(BlockIndex(g, r)) - int32_t(BlockIndex(0, 0))};
     std::sort(rows_, rows_ + rowCount_,
               [](const RowOffset& a, const RowOffset& b) { return a.distance < b.distance; });
 }
 
-// The nearest live colour within `rowReach_`, looked up row by row
+// The nearest live colour within `kRowReach`, looked up row by row
 // around the colour: false when there is none, or when the cell search
 // could choose another. That search looks in ever larger cubes of cells
 // around the colour's own and then, for a nearer colour, in the cells
@@ -55,7 +50,7 @@ bool Grid::FindNearBy(uint32_t key, uint32_t& best, uint32_t& bestDistance) cons
     const int g = Green(key), r = Red(key), b = Blue(key);
     int own[3];
     CellOf(key, own);
-    uint32_t limit = rowReach_;
+    uint32_t limit = kRowReach;
     uint32_t bestKey = kNoKey;
     bool tied = false;  // another colour lies as near as the best
     auto consider = [&](uint32_t k, uint32_t d, bool rowTied) {

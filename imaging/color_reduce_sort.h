@@ -16,7 +16,7 @@ void SortByCost(CostEntry*& entries, CostEntry*& spare, size_t count);
 
 // Sorts `batch` by increasing node: a large one by digits of the node from
 // the lowest, each pass stable, through `spare` (as many entries); a small
-// one by comparing. The nodes are below 2^nodeBits.
+// one by comparing, a few by insertion. The nodes are below 2^nodeBits.
 void SortByNode(NodeKey* batch, NodeKey* spare, size_t count, int nodeBits);
 
 }  // namespace reduce

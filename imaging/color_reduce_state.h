@@ -3,9 +3,11 @@
 // (color_reduce_merge.cpp and the pieces it names).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
+#include "imaging/color_reduce_kept.h"
 #include "platform/memory.h"
 
 namespace reduce {
@@ -41,7 +43,7 @@ struct EngineBlock {
 
     bool Allocate(size_t n) {
         Release();
-        if (n == 0 || n > SIZE_MAX / sizeof(T)) return false;
+        if (n == 0 || n > SIZE_MAX / sizeof(T) || !RoomFor(n * sizeof(T))) return false;
         handle = MemAlloc(n * sizeof(T));
         if (!handle) return false;
         data = static_cast<T*>(MemLock(handle));
@@ -67,8 +69,7 @@ struct EngineBlock {
 };
 
 constexpr size_t kColorSpace = size_t(1) << 24;
-// The used colours' words in groups of 64 (4096 colours), a byte for each
-// (a byte is written with no need to read it first).
+// The used colours' words in groups of 64 (4096 colours).
 constexpr size_t kUsedGroups = kColorSpace / 64 / 64;
 
 enum class Stage { Idle, Collecting, Prepared, Merged };
@@ -84,14 +85,18 @@ struct EngineState {
     int32_t target = 0;
 
     EngineBlock<uint32_t> keys;       // one key per pixel, top row first
-    EngineBlock<uint64_t> usedBits;   // 2^24 bits: colour k occurs
-    // The groups of words of usedBits that may hold a colour: the engine
-    // reads and writes only those words, so that a picture of few pixels
-    // never has the pages of the others. A picture of more pixels than
-    // there are words marks them all at once instead of pixel by pixel.
-    uint8_t usedGroups[kUsedGroups] = {};
-    bool groupsByPixel = false;
-    EngineBlock<uint32_t> rank;       // set bits before each word of usedBits
+    // 2^24 bits: colour k occurs. All zero when taken and given back.
+    KeptBlock<uint64_t, kColorSpace / 64> usedBits;
+    // The words of usedBits that may hold a colour, a bit for each (bit i
+    // of entry g for word 64 g + i): the engine reads and writes only
+    // those words, so that a picture of few pixels costs what its colours
+    // do, not what all 2^24 do. A picture of more pixels than there are
+    // words marks them all at once instead of pixel by pixel.
+    uint64_t usedWords[kUsedGroups] = {};
+    bool wordsByPixel = false;
+    // Set bits before each word of usedBits; only the words used are set,
+    // and only those are read.
+    KeptBlock<uint32_t, kColorSpace / 64> rank;
     // The nodes, one per distinct colour, in increasing key order.
     EngineBlock<uint32_t> nodeKeys;
     EngineBlock<NodeState> nodes;
@@ -107,8 +112,19 @@ struct EngineState {
 
 EngineState& Engine();
 
-// Whether group `group` of the words of usedBits may hold a colour.
-inline bool GroupUsed(const EngineState& e, size_t group) { return e.usedGroups[group] != 0; }
+// Calls f(i) for each word i of usedBits that may hold a colour, in
+// increasing order.
+template <class F>
+inline void ForEachUsedWord(const EngineState& e, F f) {
+    for (size_t group = 0; group < kUsedGroups; ++group) {
+        uint64_t words = e.usedWords[group];
+        if (words == ~uint64_t(0)) {
+            for (size_t i = group * 64; i < group * 64 + 64; ++i) f(i);
+            continue;
+        }
+        for (; words; words &= words - 1) f(group * 64 + size_t(std::countr_zero(words)));
+    }
+}
 
 inline int Red(uint32_t key) { return int((key >> 16) & 0xFF); }
 inline int Green(uint32_t key) { return int((key >> 8) & 0xFF); }
