@@ -24,6 +24,11 @@ void XAppTest::StartEditor() {
     ASSERT_TRUE(Start({QStringLiteral("-e")}));
     CMainFrame* frame = app->Frame();
     ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsViewable(frame); }));
+    // Screen points are taken from the main window: Qt must know where the
+    // window manager put it (until it does, a click meant for the canvas
+    // may land on the desktop).
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(frame); }))
+        << "the main window was not placed, or Qt does not know where";
     ASSERT_TRUE(Activate(frame));
 }
 

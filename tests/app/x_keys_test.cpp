@@ -144,11 +144,15 @@ TEST_F(XKeysTest, TypingIntoTheGradientDialogBesideThePaletteEditor) {
     const auto drive = [&](CPaletteEditDlg* editor) {
         ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == editor->winId(); }))
             << "the palette editor did not become active";
+        // The click's point is taken from the editor once Qt knows where it is.
+        ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(editor); }))
+            << "Qt does not know where the palette editor is";
         auto* gradation = editor->Item<QPushButton>(CPaletteEditDlg::kGradationId);
         ASSERT_NE(gradation, nullptr);
         ASSERT_TRUE(ClickAt(gradation->mapToGlobal(gradation->rect().center())));
         ASSERT_TRUE(kvtest::WaitUntil([&] { return gradient->isVisible() && kvtest::IsPlaced(gradient); }))
-            << "制作渐变 did not show the gradient dialog";
+            << (gradient->isVisible() ? "Qt does not know where the gradient dialog is"
+                                      : "制作渐变 did not show the gradient dialog");
         // Each click into a field comes from the editor and activates the
         // dialog anew: three rounds over both fields, the last run the one
         // 确定 writes.

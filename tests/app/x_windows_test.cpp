@@ -197,6 +197,8 @@ TEST_F(XPalettesTest, EveryPaletteStaysAboveTheMainWindow) {
     expectAllAbove("at start");
     QWidget* area = frame->centralWidget();
     ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::IsPlaced(frame); }))
+        << "Qt does not know where the main window is";
     const QPoint clicks[] = {
         view->mapToGlobal(QPoint(8, 8)),
         area->mapToGlobal(QPoint(area->width() - 8, area->height() - 8)),
@@ -206,7 +208,8 @@ TEST_F(XPalettesTest, EveryPaletteStaysAboveTheMainWindow) {
         const std::string where = QStringLiteral("after a click at %1,%2").arg(click.x()).arg(click.y()).toStdString();
         ASSERT_TRUE(ClickAt(click)) << where;
         ASSERT_TRUE(kvtest::WaitUntil([&] { return kvtest::ActiveXWindow() == frame->winId(); }))
-            << "the main window is not active " << where;
+            << "the main window is not active " << where
+            << (kvtest::IsPlaced(frame) ? "" : " (Qt took the point from where the main window is not)");
         expectAllAbove(where);
     }
 }
