@@ -167,12 +167,13 @@ TEST_F(ProcessTest, StoppedFirstInstanceIsReportedAndKeepsNoFiles) {
     QProcess* second = Launch({"lost.xyz"}, "second.log", true);
     ASSERT_TRUE(second->waitForFinished(60000));  // the wait is bounded
     ::kill(pid_t(first->processId()), SIGCONT);
+    const QString said = QString::fromLocal8Bit(second->readAllStandardError());
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(second->exitCode(), 0);
+    EXPECT_NE(second->exitCode(), 0) << "the second start said: " << said.toStdString();
     const QStringList told = Log("second.log");
-    ASSERT_EQ(told.size(), 1);
+    ASSERT_EQ(told.size(), 1) << "the second start said: " << said.toStdString();
     EXPECT_TRUE(told[0].contains(lost)) << told[0].toStdString();
-    EXPECT_TRUE(QString::fromLocal8Bit(second->readAllStandardError()).contains(lost));
+    EXPECT_TRUE(said.contains(lost)) << said.toStdString();
 
     // Resumed, the first instance does not open what the user was told is
     // not open: the next hand-over is the first it handles.
