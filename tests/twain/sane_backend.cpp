@@ -194,7 +194,9 @@ void SaneRecorder::letTheReadersBe() {
     lock.unlock();
     // The backend's reader threads are not ours to watch: they are looked
     // at among the host's threads (from the thread that calls the library,
-    // which may not be the one with the event loop).
+    // which may not be the one with the event loop). Nothing tells when
+    // another process's thread goes to sleep, so its state is read again
+    // every millisecond until it is quiet or the limit has passed.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!std::all_of(readers.begin(), readers.end(), [&](int id) { return ThreadQuiet(process, id); })) {
         if (std::chrono::steady_clock::now() > limit) {

@@ -285,7 +285,7 @@ struct Model {
         transformed = movedSinceLift = false;
     }
     // A scaled or turned block becomes the block as shown.
-    void Settle() {
+    void TakeAsShown() {
         if (!floating || !transformed) return;
         int l = w, t = h, r = 0, b = 0;
         for (int py = 0; py < h; ++py)
@@ -311,7 +311,7 @@ struct Model {
         pending = false;
     }
     void Move(int dx, int dy) {
-        Settle();
+        TakeAsShown();
         if (!floating) return;
         ClearSource();
         x += dx;
@@ -344,7 +344,7 @@ struct Model {
                 block.px[size_t((int(i) / w - y) * block.w + int(i) % w - x)] = now[i];
             }
         }
-        Settle();
+        TakeAsShown();
     }
     // Every index i of every pixel the document holds becomes map(i).
     void Renumber(const std::function<int(int)>& map) {
@@ -713,7 +713,7 @@ public:
             if (from == tools::kPenTool && s.a >= 563) return std::nullopt;
             if (s.a >= 563 && s.a <= 568) {
                 if (!model.floating) return std::nullopt;
-                model.Settle();
+                model.TakeAsShown();
                 if (!model.floating) return std::nullopt;
                 Block& k = model.block;
                 Block old = k;
