@@ -29,17 +29,17 @@ void Release(MemHandle& h) {
     h = nullptr;
 }
 
-// Calls f(x, y) for every pixel of the image inside `r` whose bit of the
-// mask block (laid out for `r`) is set.
+// Calls f(x, y) for every pixel of the image inside `at` whose bit of the
+// mask block (laid out for `layout`, of the same size, placed at `at`) is set.
 template <typename F>
-void ForEachMasked(const CPelmarkDoc& doc, MemHandle block, const DibRect& r, F f) {
+void ForEachMasked(const CPelmarkDoc& doc, MemHandle block, const DibRect& layout, const DibRect& at, F f) {
     MemLockGuard lock(block);
-    const MaskRectBits bits = MaskBlockBits(lock, r);
+    const MaskRectBits bits = MaskBlockBits(lock, layout);
     if (!bits.data) return;
-    const DibRect c = Cut(doc, r);
+    const DibRect c = Cut(doc, at);
     for (int y = c.top; y < c.bottom; ++y)
         for (int x = c.left; x < c.right; ++x)
-            if (bits.Get(x - r.left, y - r.top)) f(x, y);
+            if (bits.Get(x - at.left, y - at.top)) f(x, y);
 }
 
 void Renumber(MemHandle block, const std::array<uint8_t, 256>& map) {
@@ -127,7 +127,7 @@ void ClearSourceOnFirstMove(CPelmarkDoc& doc) {
         MemLockGuard spare(doc.m_hLayerBackup);
         LayerPixels under;
         if (ImageLayerPixels(doc, spare, &under))
-            ForEachMasked(doc, doc.m_hLiftSource, source, [&](int x, int y) { under.At(x, y) = 0; });
+            ForEachMasked(doc, doc.m_hLiftSource, source, source, [&](int x, int y) { under.At(x, y) = 0; });
     }
     RestoreLayerRect(doc, source);
     Release(doc.m_hLiftSource);
@@ -169,14 +169,9 @@ void ShowFloatingMask(CPelmarkDoc& doc) {
     const DibRect& place = doc.m_rcSelection;
     const int dx = place.left - m.left, dy = place.top - m.top;
     const DibRect at{m.left + dx, m.top + dy, m.right + dx, m.bottom + dy};
-    MemLockGuard lock(doc.m_hFloatMask);
-    const MaskRectBits bits = MaskBlockBits(lock, m);
     LockedMask mask(doc, doc.m_hMask);
-    if (!bits.data || !mask) return;
-    const DibRect c = Cut(doc, at);
-    for (int y = c.top; y < c.bottom; ++y)
-        for (int x = c.left; x < c.right; ++x)
-            if (bits.Get(x - at.left, y - at.top)) mask.bits().Put(x, y);
+    if (!mask) return;
+    ForEachMasked(doc, doc.m_hFloatMask, m, at, [&](int x, int y) { mask.bits().Put(x, y); });
 }
 
 void RedrawFloating(CPelmarkDoc& doc) {
