@@ -42,6 +42,20 @@ void ForEachMasked(const CPelmarkDoc& doc, MemHandle block, const DibRect& layou
             if (bits.Get(x - at.left, y - at.top)) f(x, y);
 }
 
+// Whether the floating mask has the size of `rect`.
+bool FloatingMaskFits(const CPelmarkDoc& doc, const DibRect& rect) {
+    const DibRect& m = doc.m_rcFloatMaskPixels;
+    return m.right - m.left == rect.right - rect.left && m.bottom - m.top == rect.bottom - rect.top;
+}
+
+// The floating image into `destination` at `rect` (its size) by the paste
+// mode, through the floating mask when it fits.
+void DrawFloatingInto(CPelmarkDoc& doc, MemHandle destination, const DibRect& rect) {
+    DibMask mask;
+    const bool fits = FloatingMaskFits(doc, rect) && FloatingBlitMask(doc, &mask);
+    CompositeFloatingOffset(doc, doc.m_hFloatImage, destination, rect, fits ? &mask : nullptr);
+}
+
 void Renumber(MemHandle block, const std::array<uint8_t, 256>& map) {
     MemLockGuard lock(block);
     if (!lock || lock.size() <= LAYER_HEADER_SIZE) return;
@@ -76,11 +90,7 @@ bool RestoreWholeLayer(CPelmarkDoc& doc) {
 void DrawFloatingAt(CPelmarkDoc& doc, const DibRect& rect) {
     MemHandle layer = CurrentLayerOf(doc);
     if (!doc.m_hFloatImage || !layer) return;
-    const DibRect& m = doc.m_rcFloatMaskPixels;
-    DibMask mask;
-    const bool fits = m.right - m.left == rect.right - rect.left && m.bottom - m.top == rect.bottom - rect.top &&
-                      FloatingBlitMask(doc, &mask);
-    CompositeFloatingOffset(doc, doc.m_hFloatImage, layer, rect, fits ? &mask : nullptr);
+    DrawFloatingInto(doc, layer, rect);
 }
 
 bool SettleTransformedFloating(CPelmarkDoc& doc) {
@@ -190,14 +200,12 @@ void KeepDrawingWithFloating(CPelmarkDoc& doc) {
     if (shownWhole && !SettleTransformedFloating(doc)) return;
     const DibRect place = doc.m_rcSelection;
     const DibRect& m = doc.m_rcFloatMaskPixels;
-    const bool maskFits = m.right - m.left == place.right - place.left && m.bottom - m.top == place.bottom - place.top;
+    const bool maskFits = FloatingMaskFits(doc, place);
     // What the layer showed before the drawing: the layer under the
     // selection with the selection drawn over it by the paste mode.
     MemHandle before = DuplicateGlobal(doc.m_hLayerBackup);
     if (!before) return;
-    DibMask blit;
-    CompositeFloatingOffset(doc, doc.m_hFloatImage, before, place,
-                            maskFits && FloatingBlitMask(doc, &blit) ? &blit : nullptr);
+    DrawFloatingInto(doc, before, place);
     const PasteModeTables drawn = shownWhole ? PasteModeTables{} : CurrentPasteTables(doc);
     {
         MemLockGuard shownLock(layer), beforeLock(before), underLock(doc.m_hLayerBackup), blockLock(doc.m_hFloatImage);
