@@ -99,11 +99,7 @@ bool SettleTransformedFloating(CPelmarkDoc& doc) {
     if (RectEmpty(r)) {
         // Scaled or turned out of the picture, it shows nothing: nothing
         // floats, the layer stays as it shows.
-        FreeFloating(doc);
-        doc.m_rcSelection = {};
-        doc.m_rcFloatTarget = {};
-        doc.m_Selection.transformed = 0;
-        doc.m_Selection.angle = 0;
+        DropFloating(doc);
         doc.m_bPasted = 0;
         return false;
     }
