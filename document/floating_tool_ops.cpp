@@ -29,17 +29,31 @@ void Release(MemHandle& h) {
     h = nullptr;
 }
 
-// Calls f(x, y) for every pixel of the image inside `r` whose bit of the
-// mask block (laid out for `r`) is set.
+// Calls f(x, y) for every pixel of the image inside `at` whose bit of the
+// mask block (laid out for `layout`, of the same size, placed at `at`) is set.
 template <typename F>
-void ForEachMasked(const CPelmarkDoc& doc, MemHandle block, const DibRect& r, F f) {
+void ForEachMasked(const CPelmarkDoc& doc, MemHandle block, const DibRect& layout, const DibRect& at, F f) {
     MemLockGuard lock(block);
-    const MaskRectBits bits = MaskBlockBits(lock, r);
+    const MaskRectBits bits = MaskBlockBits(lock, layout);
     if (!bits.data) return;
-    const DibRect c = Cut(doc, r);
+    const DibRect c = Cut(doc, at);
     for (int y = c.top; y < c.bottom; ++y)
         for (int x = c.left; x < c.right; ++x)
-            if (bits.Get(x - r.left, y - r.top)) f(x, y);
+            if (bits.Get(x - at.left, y - at.top)) f(x, y);
+}
+
+// Whether the floating mask has the size of `rect`.
+bool FloatingMaskFits(const CPelmarkDoc& doc, const DibRect& rect) {
+    const DibRect& m = doc.m_rcFloatMaskPixels;
+    return m.right - m.left == rect.right - rect.left && m.bottom - m.top == rect.bottom - rect.top;
+}
+
+// The floating image into `destination` at `rect` (its size) by the paste
+// mode, through the floating mask when it fits.
+void DrawFloatingInto(CPelmarkDoc& doc, MemHandle destination, const DibRect& rect) {
+    DibMask mask;
+    const bool fits = FloatingMaskFits(doc, rect) && FloatingBlitMask(doc, &mask);
+    CompositeFloatingOffset(doc, doc.m_hFloatImage, destination, rect, fits ? &mask : nullptr);
 }
 
 void Renumber(MemHandle block, const std::array<uint8_t, 256>& map) {
@@ -76,11 +90,7 @@ bool RestoreWholeLayer(CPelmarkDoc& doc) {
 void DrawFloatingAt(CPelmarkDoc& doc, const DibRect& rect) {
     MemHandle layer = CurrentLayerOf(doc);
     if (!doc.m_hFloatImage || !layer) return;
-    const DibRect& m = doc.m_rcFloatMaskPixels;
-    DibMask mask;
-    const bool fits = m.right - m.left == rect.right - rect.left && m.bottom - m.top == rect.bottom - rect.top &&
-                      FloatingBlitMask(doc, &mask);
-    CompositeFloatingOffset(doc, doc.m_hFloatImage, layer, rect, fits ? &mask : nullptr);
+    DrawFloatingInto(doc, layer, rect);
 }
 
 bool SettleTransformedFloating(CPelmarkDoc& doc) {
@@ -89,11 +99,7 @@ bool SettleTransformedFloating(CPelmarkDoc& doc) {
     if (RectEmpty(r)) {
         // Scaled or turned out of the picture, it shows nothing: nothing
         // floats, the layer stays as it shows.
-        FreeFloating(doc);
-        doc.m_rcSelection = {};
-        doc.m_rcFloatTarget = {};
-        doc.m_Selection.transformed = 0;
-        doc.m_Selection.angle = 0;
+        DropFloating(doc);
         doc.m_bPasted = 0;
         return false;
     }
@@ -127,7 +133,7 @@ void ClearSourceOnFirstMove(CPelmarkDoc& doc) {
         MemLockGuard spare(doc.m_hLayerBackup);
         LayerPixels under;
         if (ImageLayerPixels(doc, spare, &under))
-            ForEachMasked(doc, doc.m_hLiftSource, source, [&](int x, int y) { under.At(x, y) = 0; });
+            ForEachMasked(doc, doc.m_hLiftSource, source, source, [&](int x, int y) { under.At(x, y) = 0; });
     }
     RestoreLayerRect(doc, source);
     Release(doc.m_hLiftSource);
@@ -169,14 +175,9 @@ void ShowFloatingMask(CPelmarkDoc& doc) {
     const DibRect& place = doc.m_rcSelection;
     const int dx = place.left - m.left, dy = place.top - m.top;
     const DibRect at{m.left + dx, m.top + dy, m.right + dx, m.bottom + dy};
-    MemLockGuard lock(doc.m_hFloatMask);
-    const MaskRectBits bits = MaskBlockBits(lock, m);
     LockedMask mask(doc, doc.m_hMask);
-    if (!bits.data || !mask) return;
-    const DibRect c = Cut(doc, at);
-    for (int y = c.top; y < c.bottom; ++y)
-        for (int x = c.left; x < c.right; ++x)
-            if (bits.Get(x - at.left, y - at.top)) mask.bits().Put(x, y);
+    if (!mask) return;
+    ForEachMasked(doc, doc.m_hFloatMask, m, at, [&](int x, int y) { mask.bits().Put(x, y); });
 }
 
 void RedrawFloating(CPelmarkDoc& doc) {
@@ -195,14 +196,12 @@ void KeepDrawingWithFloating(CPelmarkDoc& doc) {
     if (shownWhole && !SettleTransformedFloating(doc)) return;
     const DibRect place = doc.m_rcSelection;
     const DibRect& m = doc.m_rcFloatMaskPixels;
-    const bool maskFits = m.right - m.left == place.right - place.left && m.bottom - m.top == place.bottom - place.top;
+    const bool maskFits = FloatingMaskFits(doc, place);
     // What the layer showed before the drawing: the layer under the
     // selection with the selection drawn over it by the paste mode.
     MemHandle before = DuplicateGlobal(doc.m_hLayerBackup);
     if (!before) return;
-    DibMask blit;
-    CompositeFloatingOffset(doc, doc.m_hFloatImage, before, place,
-                            maskFits && FloatingBlitMask(doc, &blit) ? &blit : nullptr);
+    DrawFloatingInto(doc, before, place);
     const PasteModeTables drawn = shownWhole ? PasteModeTables{} : CurrentPasteTables(doc);
     {
         MemLockGuard shownLock(layer), beforeLock(before), underLock(doc.m_hLayerBackup), blockLock(doc.m_hFloatImage);

@@ -32,13 +32,19 @@ void ForEachLayerPixel(const CPelmarkDoc& doc, F f) {
     }
 }
 
-}  // namespace
-
-LayerIndexWitness::LayerIndexWitness(const CPelmarkDoc& doc) {
+// The image's 256 palette entries.
+std::array<PaletteEntry, 256> PaletteOf(const CPelmarkDoc& doc) {
+    std::array<PaletteEntry, 256> table{};
     for (int i = 0; i < 256; ++i) {
-        PaletteEntry& e = colors_[size_t(i)];
+        PaletteEntry& e = table[size_t(i)];
         GetDibPaletteEntry(doc.m_hImage, i, &e.red, &e.green, &e.blue, &e.alpha);
     }
+    return table;
+}
+
+}  // namespace
+
+LayerIndexWitness::LayerIndexWitness(const CPelmarkDoc& doc) : colors_(PaletteOf(doc)) {
     int left = 256;
     ForEachLayerPixel(doc, [&](int layer, size_t offset, uint8_t index) {
         Place& place = places_[index];
@@ -57,13 +63,12 @@ std::array<uint8_t, 256> LayerIndexWitness::Renumbering(const CPelmarkDoc& doc) 
         shown[index] = true;
         return true;
     });
+    const std::array<PaletteEntry, 256> table = PaletteOf(doc);
     std::vector<PaletteEntry> candidates;
     std::vector<uint8_t> indices;
     for (int i = 0; i < 256; ++i) {
         if (!shown[size_t(i)]) continue;
-        PaletteEntry e{};
-        GetDibPaletteEntry(doc.m_hImage, i, &e.red, &e.green, &e.blue, &e.alpha);
-        candidates.push_back(e);
+        candidates.push_back(table[size_t(i)]);
         indices.push_back(uint8_t(i));
     }
     for (size_t i = 0; i < 256; ++i) {
@@ -86,11 +91,7 @@ std::array<uint8_t, 256> LayerIndexWitness::Renumbering(const CPelmarkDoc& doc) 
 bool KeepLayersToSixteenColors(CPelmarkDoc& doc) {
     constexpr int kSixteen = 16;
     if (!doc.m_nColorMode) return false;
-    std::array<PaletteEntry, 256> table{};
-    for (int i = 0; i < 256; ++i) {
-        PaletteEntry& e = table[size_t(i)];
-        GetDibPaletteEntry(doc.m_hImage, i, &e.red, &e.green, &e.blue, &e.alpha);
-    }
+    const std::array<PaletteEntry, 256> table = PaletteOf(doc);
     std::array<uint8_t, 256> map{};
     for (int i = 0; i < 256; ++i) {
         const PaletteEntry& c = table[size_t(i)];

@@ -138,6 +138,21 @@ Pixels FloatingFixture::Layer(int layer) const {
     return out;
 }
 
+testing::AssertionResult FloatingFixture::LayerIs(const Pixels& want, int layer) const {
+    const Pixels got = Layer(layer);
+    int wrong = 0;
+    testing::Message first;
+    for (int y = 0; y < Height(); ++y)
+        for (int x = 0; x < Width(); ++x) {
+            const size_t i = At(x, y);
+            if (got[i] == want[i]) continue;
+            if (wrong++ == 0)
+                first << " first at (" << x << ", " << y << "): " << int(got[i]) << " instead of " << int(want[i]);
+        }
+    if (wrong == 0) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << wrong << " of " << got.size() << " pixels differ," << first;
+}
+
 void FloatingFixture::SetLayer(const Pixels& pixels, int layer) {
     for (int y = 0; y < Height(); ++y)
         for (int x = 0; x < Width(); ++x) Px(layer, x, y) = pixels[size_t(y * Width() + x)];

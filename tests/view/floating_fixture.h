@@ -59,6 +59,11 @@ public:
     int Height() const { return doc->m_nHeight; }
     uint8_t& Px(int layer, int x, int y) const;
     Pixels Layer(int layer = 0) const;
+    // Where pixel (x, y) stands in Pixels.
+    size_t At(int x, int y) const { return size_t(y * Width() + x); }
+    // The layer against what the user expects: the count of pixels that
+    // differ and the first of them.
+    testing::AssertionResult LayerIs(const Pixels& want, int layer = 0) const;
     void SetLayer(const Pixels& pixels, int layer = 0);
     // Palette entry i as 0xAARRGGBB.
     uint32_t Entry(int i) const;

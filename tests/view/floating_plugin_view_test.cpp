@@ -53,7 +53,6 @@ public:
         UsePlugin(QStringLiteral(HAZEWELL_PATH), "Hazewell.GLT");
     }
 
-    size_t At(int x, int y) const { return size_t(y * Width() + x); }
     bool InPicture(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
 
     // The user's way to the floating block; returns the pixels it was lifted
@@ -111,23 +110,6 @@ public:
         case kTone: ASSERT_TRUE(RunPluginCommand(plugin_host::kToneChangeId, kHueEdit, "120")); break;
         case kBlur: ASSERT_TRUE(RunPluginCommand(plugin_host::kFirstFilterCommand, kRadiusEdit, "2")); break;
         }
-    }
-
-    // The layer against what the user expects: the count of pixels that
-    // differ and the first of them.
-    testing::AssertionResult LayerIs(const Pixels& want) const {
-        const Pixels got = Layer();
-        int wrong = 0;
-        testing::Message first;
-        for (int y = 0; y < Height(); ++y)
-            for (int x = 0; x < Width(); ++x) {
-                if (got[At(x, y)] == want[At(x, y)]) continue;
-                if (wrong++ == 0)
-                    first << " first at (" << x << ", " << y << "): " << int(got[At(x, y)]) << " instead of "
-                          << int(want[At(x, y)]);
-            }
-        if (wrong == 0) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << wrong << " of " << got.size() << " pixels differ," << first;
     }
 };
 

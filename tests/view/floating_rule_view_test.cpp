@@ -33,24 +33,6 @@ bool Inside(const DibRect& r, int x, int y) { return x >= r.left && x < r.right 
 
 class FloatingRuleTest : public FloatingFixture {
 public:
-    size_t At(int x, int y) const { return size_t(y * Width() + x); }
-
-    // The layer against what the user expects: the count of pixels that
-    // differ and the first of them.
-    testing::AssertionResult LayerIs(const Pixels& want, int layer = 0) const {
-        const Pixels got = Layer(layer);
-        int wrong = 0;
-        testing::Message first;
-        for (int y = 0; y < Height(); ++y)
-            for (int x = 0; x < Width(); ++x) {
-                const size_t i = At(x, y);
-                if (got[i] == want[i]) continue;
-                if (wrong++ == 0)
-                    first << " first at (" << x << ", " << y << "): " << int(got[i]) << " instead of " << int(want[i]);
-            }
-        if (wrong == 0) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << wrong << " of " << got.size() << " pixels differ," << first;
-    }
     // The pixels the selection mask covers, at their places (others -1).
     std::vector<int> Shown() const {
         std::vector<int> out(size_t(Width() * Height()), -1);
