@@ -249,8 +249,7 @@ bool makeCacheFolder(std::string* folder) {
     folder->pop_back();  // the final '/'
     std::error_code error;
     std::filesystem::create_directories(folderOf(*folder), error);
-    if (::mkdir(folder->c_str(), 0700) == 0 || errno == EEXIST) return true;
-    return false;
+    return ::mkdir(folder->c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 }  // namespace

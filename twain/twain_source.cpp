@@ -59,8 +59,7 @@ bool CTwainSource::WaitForHost(int fd, int timeoutMs) {
 
 bool CTwainSource::WaitForEnding(int ms) {
     if (!ending_.joinable()) return true;
-    auto over = [this] { return endingDone_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-    if (wait_.Wait(-1, ms, over) != CWindowWait::Result::Ready) return false;
+    if (wait_.Wait(-1, ms, [this] { return !IsEnding(); }) != CWindowWait::Result::Ready) return false;
     ending_.join();
     return true;
 }

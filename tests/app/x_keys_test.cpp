@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "activation_count.h"
 #include "dialogs/gradient_dlg.h"
 #include "dialogs/palette_edit_dlg.h"
 #include "framework/child_frame.h"
@@ -105,17 +106,6 @@ TEST_F(XKeysTest, TypingIntoTheGuidePalette) {
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->GetDocument()->CanUndo());  // no select-all step
 }
-
-// Counts the activations a window receives.
-class ActivationCount : public QObject {
-public:
-    explicit ActivationCount(QWidget* window) { window->installEventFilter(this); }
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate) ++count;
-        return false;
-    }
-};
 
 // The palette editor blocks the main window and lends the gradient dialog
 // (制作渐变): a click into the dialog's fields gives them the keys, and 确定
@@ -234,7 +224,7 @@ TEST_F(XKeysTest, APaletteActivatedWithoutAClickGivesTheKeysBack) {
                                   {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(rest.x()),
                                    QString::number(rest.y())})
                      .isNull());
-    ActivationCount activations(palette);
+    kvtest::ActivationCount activations(palette);
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(Activate(frame));

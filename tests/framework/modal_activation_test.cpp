@@ -10,19 +10,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "activation_count.h"
 #include "framework/modal_activation.h"
 
 namespace {
-
-// Counts the activations a window receives.
-class ActivationCount : public QObject {
-public:
-    int count = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::WindowActivate) ++count;
-        return false;
-    }
-};
 
 TEST(ModalActivation, OnlyAWindowTheModalDialogBlocksGivesTheActivationBack) {
     framework::ModalActivation keep;  // as the application has it
@@ -30,8 +21,7 @@ TEST(ModalActivation, OnlyAWindowTheModalDialogBlocksGivesTheActivationBack) {
     owner.show();
     owner.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &owner; }, 10000));
-    ActivationCount ownerActivations;
-    owner.installEventFilter(&ownerActivations);
+    kvtest::ActivationCount ownerActivations(&owner);
 
     QDialog dialog(&owner);
     QWidget lent(&owner, Qt::Tool);  // the dialog lends it while it runs

@@ -25,6 +25,10 @@ bool XTestsOptional();
         GTEST_FAIL() << (why) << " (KAVOLT_X_TESTS=optional skips the X tests in your own run)"; \
     } while (0)
 
+// Whether process `pid` has ended: gone, or a zombie nobody waits for
+// (either way no longer running).
+bool ProcessEnded(int pid);
+
 // The recorder that the Qt test main installs for the whole run; it answers
 // every message box nobody else records (see message_box_recorder.h for the
 // answers). Defined by the Qt test main only (kavolt_test with QT).

@@ -11,19 +11,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "test_support.h"
 #include "x_session.h"
 
 namespace kvtest {
 namespace {
-
-// Gone, or a zombie nobody waits for: either way no longer running.
-bool Ended(pid_t pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype name = text.lastIndexOf(')');
-    return name < 0 || text.mid(name + 2, 1) == "Z";
-}
 
 // The test runs this binary again as its child, which writes the process
 // ids of its own session to the file named in KVT_SESSION_PIDS and kills
@@ -60,8 +52,8 @@ TEST(XSessionTest, ItsServerAndWindowManagerEndWithTheKilledTestBinary) {
     const pid_t server = pids[0].toInt(), manager = pids[1].toInt();
     ASSERT_GT(server, 0);
     ASSERT_GT(manager, 0);
-    EXPECT_TRUE(WaitUntil([&] { return Ended(server); })) << "Xvfb " << server << " lives on";
-    EXPECT_TRUE(WaitUntil([&] { return Ended(manager); })) << "openbox " << manager << " lives on";
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(server); })) << "Xvfb " << server << " lives on";
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(manager); })) << "openbox " << manager << " lives on";
 }
 
 }  // namespace

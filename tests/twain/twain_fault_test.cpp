@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -17,6 +16,7 @@
 #include <QTimer>
 
 #include "platform/message_box_recorder.h"
+#include "test_support.h"
 #include "twain/sane_wire.h"
 #include "twain/window_wait.h"
 #include "twain_test_fixture.h"
@@ -156,15 +156,6 @@ TEST_F(FaultyScannerTest, TheEditorGoesOnAndTheNextScanWorks) {
     }
 }
 
-// Whether a process is still there (a zombie is not).
-bool Running(int pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    const size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
 // An answer larger than any message the editor takes leaves the rest of it
 // in the host's stream: the host goes at once instead of answering the next
 // request with what is left.
@@ -175,7 +166,7 @@ TEST_F(FaultyScannerTest, ARefusedAnswerEndsItsHost) {
     ASSERT_GT(host, 0);
     const SANE_Device** devices = nullptr;
     EXPECT_EQ(source.Functions().get_devices(&devices, SANE_FALSE), SANE_STATUS_IO_ERROR);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Running(host); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessEnded(host); }, 60000));
     EXPECT_EQ(source.CloseManager(window.get()), twain::TWRC_SUCCESS);
     ExpectTheNextScanWorks();
 }
@@ -217,7 +208,7 @@ TEST(ScanHostProcess, EndsWithTheEditorEvenInsideALibraryCall) {
     EXPECT_TRUE(twain::wire::SendMessage(requests[0], twain::wire::Writer(twain::wire::Op::Init).Data()));
     close(requests[0]);
     close(cancels[0]);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Running(host); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessEnded(host); }, 60000));
     kill(host, SIGKILL);
     waitpid(host, nullptr, 0);
 }
