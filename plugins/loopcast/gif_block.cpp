@@ -21,9 +21,10 @@ std::atomic<size_t> limit{SIZE_MAX};
 
 // Counts `more` bytes in; false (nothing counted) past the limit.
 bool Take(size_t more) {
+    const size_t most = limit.load();
     size_t now = held.load();
     do {
-        if (more > limit.load() || now > limit.load() - more) return false;
+        if (more > most || now > most - more) return false;
     } while (!held.compare_exchange_weak(now, now + more));
     return true;
 }

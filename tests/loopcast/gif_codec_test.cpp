@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flat_gif.h"
 #include "gif_peer.h"
@@ -21,6 +22,14 @@ struct TreeDeleter {
     void operator()(GifFile* f) const { GifFreeFile(f); }
 };
 using Tree = std::unique_ptr<GifFile, TreeDeleter>;
+
+// The images of a tree, in file order; none without a tree.
+std::vector<const GifImage*> ImagesOf(const GifFile* file) {
+    std::vector<const GifImage*> images;
+    for (uint32_t b = 0; file && b < GifBlockCount(file); ++b)
+        if (const GifImage* im = GifBlockAt(file, b)->image) images.push_back(im);
+    return images;
+}
 
 // Little builder for hand-made files.
 struct Bytes {
@@ -142,17 +151,15 @@ TEST(GifReader, FlatFramesAgreeWithPeer) {
 TEST(GifReader, AHundredFullFramesOfTheUsualLargestImageReadWhole) {
     Tree tree(CodecRead(flatgif::Bytes(2048, 2048, 100)));
     ASSERT_TRUE(tree);
-    int image = 0;
-    for (uint32_t b = 0; b < GifBlockCount(tree.get()); ++b) {
-        const GifImage* im = GifBlockAt(tree.get(), b)->image;
-        if (!im) continue;
+    const std::vector<const GifImage*> images = ImagesOf(tree.get());
+    for (size_t image = 0; image < images.size(); ++image) {
         SCOPED_TRACE(image);
-        ASSERT_TRUE(im->pixels);
-        const std::vector<uint8_t> row(2048, flatgif::FrameIndex(image));
-        for (size_t y = 0; y < 2048; ++y) ASSERT_EQ(std::memcmp(im->pixels + y * 2048, row.data(), 2048), 0) << y;
-        ++image;
+        ASSERT_TRUE(images[image]->pixels);
+        const std::vector<uint8_t> row(2048, flatgif::FrameIndex(int(image)));
+        for (size_t y = 0; y < 2048; ++y)
+            ASSERT_EQ(std::memcmp(images[image]->pixels + y * 2048, row.data(), 2048), 0) << y;
     }
-    EXPECT_EQ(image, 100);
+    EXPECT_EQ(images.size(), 100u);
 }
 
 // The budget holds 99 images of 4096 x 4096: an image past it keeps no
@@ -162,8 +169,7 @@ TEST(GifReader, AnImagePastTheBudgetMarksTheTree) {
     Tree tree(CodecRead(flatgif::Bytes(4096, 4096, 100, 4096, 4096, false)));
     ASSERT_TRUE(tree);
     std::vector<bool> kept;
-    for (uint32_t b = 0; b < GifBlockCount(tree.get()); ++b)
-        if (const GifImage* im = GifBlockAt(tree.get(), b)->image) kept.push_back(im->pixels != nullptr);
+    for (const GifImage* im : ImagesOf(tree.get())) kept.push_back(im->pixels != nullptr);
     std::vector<bool> expected(100, true);
     expected.back() = false;
     EXPECT_EQ(kept, expected);
@@ -182,24 +188,20 @@ TEST(GifReader, AnImageWhosePixelsCannotBeHadFailsTheRead) {
     Tree tree(CodecRead(bytes));
     GifSetBlockLimit(SIZE_MAX);
     std::string withoutPixels;
-    for (uint32_t b = 0, image = 0; tree && b < GifBlockCount(tree.get()); ++b)
-        if (const GifImage* im = GifBlockAt(tree.get(), b)->image) {
-            if (!im->pixels) withoutPixels += " " + std::to_string(image);
-            ++image;
-        }
+    const std::vector<const GifImage*> read = ImagesOf(tree.get());
+    for (size_t image = 0; image < read.size(); ++image)
+        if (!read[image]->pixels) withoutPixels += " " + std::to_string(image);
     EXPECT_FALSE(tree) << "read, images without pixels:" << withoutPixels
                        << (tree && tree->overBudget ? " (marked over budget)" : " (not marked)");
 
     Tree whole(CodecRead(bytes));
     ASSERT_TRUE(whole);
-    int images = 0;
-    for (uint32_t b = 0; b < GifBlockCount(whole.get()); ++b)
-        if (const GifImage* im = GifBlockAt(whole.get(), b)->image) {
-            ASSERT_TRUE(im->pixels) << images;
-            EXPECT_EQ(im->pixels[0], flatgif::FrameIndex(images));
-            ++images;
-        }
-    EXPECT_EQ(images, kFrames);
+    const std::vector<const GifImage*> images = ImagesOf(whole.get());
+    for (size_t image = 0; image < images.size(); ++image) {
+        ASSERT_TRUE(images[image]->pixels) << image;
+        EXPECT_EQ(images[image]->pixels[0], flatgif::FrameIndex(int(image)));
+    }
+    EXPECT_EQ(images.size(), size_t(kFrames));
 }
 
 TEST(GifReader, KwKwKAgreesWithPeer) {
