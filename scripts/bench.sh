@@ -29,21 +29,23 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/setup.sh" "$root/scripts/bench-packages.txt"
-bash "$root/scripts/build.sh" "$root/build-bench" -DKAVOLT_BENCH=ON -DKAVOLT_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
+testdata="$(bash "$root/scripts/testdata.sh")"
+bash "$root/scripts/build.sh" "$root/build-bench" -DKAVOLT_BENCH=ON -DKAVOLT_TESTS=OFF -DCMAKE_BUILD_TYPE=Release \
+     -DKAVOLT_TESTDATA="$testdata"
 if [[ "${1:-}" == --reduce-compare ]]; then
-  exec "$root/build-bench/bin/reduce_compare" "${2:-$root/../shared/testdata/photos}"
+  exec "$root/build-bench/bin/reduce_compare" "${2:-$testdata/photos}"
 fi
 if [[ "${1:-}" == --gif-compare ]]; then
-  exec "$root/build-bench/bin/cinereel_gif_compare" "${2:-$root/../shared/testdata/photos}"
+  exec "$root/build-bench/bin/cinereel_gif_compare" "${2:-$testdata/photos}"
 fi
 if [[ "${1:-}" == --blur-compare ]]; then
-  exec "$root/build-bench/bin/blur_compare" "${2:-$root/../shared/testdata/photos/harvesters.png}"
+  exec "$root/build-bench/bin/blur_compare" "${2:-$testdata/photos/harvesters.png}"
 fi
 if [[ "${1:-}" == --tone-compare ]]; then
-  exec "$root/build-bench/bin/tone_compare" "${2:-$root/../shared/testdata/photos/harvesters.png}"
+  exec "$root/build-bench/bin/tone_compare" "${2:-$testdata/photos/harvesters.png}"
 fi
 if [[ "${1:-}" == --gradient-mosaic-compare ]]; then
-  exec "$root/build-bench/bin/gradient_mosaic_compare" "${2:-$root/../shared/testdata/photos/harvesters.png}"
+  exec "$root/build-bench/bin/gradient_mosaic_compare" "${2:-$testdata/photos/harvesters.png}"
 fi
 if [[ "${1:-}" == --fill-compare ]]; then
   exec "$root/build-bench/bin/fill_compare"
@@ -52,7 +54,7 @@ if [[ "${1:-}" == --wand-compare ]]; then
   exec "$root/build-bench/bin/wand_compare"
 fi
 if [[ "${1:-}" == --gif-large-compare ]]; then
-  photo="${2:-$root/../shared/testdata/photos/harvesters.png}"
+  photo="${2:-$testdata/photos/harvesters.png}"
   gif="$root/build-bench/scrolled-$(basename "${photo%.*}").gif"
   [[ -s "$gif" ]] || /usr/bin/python3 "$root/bench/make_scrolled_gif.py" "$photo" "$gif"
   KAVOLT_LARGE_GIF="$gif" "$root/build-bench/bin/kavolt_bench" --benchmark_filter="Gif.*/$(basename "$gif")" \
@@ -65,6 +67,6 @@ if [[ "${1:-}" == --recompose-compare ]]; then
 fi
 if [[ "${1:-}" == --idle-compare ]]; then
   exec bash "$root/scripts/bench_idle_cpu.sh" "$root/build-bench/bin/kavolt" \
-    "${2:-$root/../shared/testdata/gif/wuffs/hibiscus.regular.gif}" "${3:-30}"
+    "${2:-$testdata/gif/wuffs/hibiscus.regular.gif}" "${3:-30}"
 fi
 exec "$root/build-bench/bin/kavolt_bench" "$@"

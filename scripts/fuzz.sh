@@ -47,7 +47,7 @@ fuzz() {
   fi
 }
 
-fuzz gif_reader_fuzz GIF "$(share 2)" "$root/../shared/testdata/gif"
+fuzz gif_reader_fuzz GIF "$(share 2)" "$(bash "$root/scripts/testdata.sh")/gif"
 fuzz vrx_reader_fuzz VRX "$(share 1)" "$root/tests/fuzz/seeds/vrx"
 fuzz color_dic_fuzz COLOR.DIC "$(share 1)" "$root/frame/COLOR.DIC"
 fuzz menu_presets_fuzz menu.txt "$(share 1)" "$root/dialogs/menu.txt"

@@ -14,15 +14,18 @@ export QT_QPA_PLATFORM=offscreen
 # may let them skip (KAVOLT_X_TESTS=optional).
 unset KAVOLT_X_TESTS
 jobs="$(nproc)"
+# The shared test data the file-format tests and the GIF fuzzing read.
+testdata="$(bash "$root/scripts/testdata.sh")"
+export KAVOLT_TESTDATA="$testdata"
 
 echo "== normal build"
-bash "$root/scripts/build.sh" "$root/build" -DKAVOLT_TESTS=ON -DKAVOLT_BENCH=ON
+bash "$root/scripts/build.sh" "$root/build" -DKAVOLT_TESTS=ON -DKAVOLT_BENCH=ON -DKAVOLT_TESTDATA="$testdata"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 if [[ "${KAVOLT_SANITIZED:-1}" != 0 ]]; then
   echo "== sanitized build (ASan + UBSan)"
   bash "$root/scripts/build.sh" "$root/build-asan" -DKAVOLT_TESTS=ON -DKAVOLT_SANITIZE=ON \
-       -DCMAKE_BUILD_TYPE=Debug
+       -DCMAKE_BUILD_TYPE=Debug -DKAVOLT_TESTDATA="$testdata"
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_odr_violation=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
